@@ -7,8 +7,8 @@
 
 #include "AnalyseArgs.h"
 #include "AnalyseInputs.h"
-#include "AnalyseJson.h"
-#include "AnalyseLine.h"
+#include "record/AnalyseJson.h"
+#include "record/AnalyseLine.h"
 #include "AnalyseProgress.h"
 #include "AnalyseRunner.h"
 #include "AnalyseSummary.h"
@@ -25,7 +25,7 @@ int Fail(const std::string& what) {
 
 // One file, as the original command: its object, or only the error and status 2.
 int RunSingle(const std::string& path, const ANALYSE_ARGS& args) {
-    const ANALYSE_RESULT r = AnalyseFile(path, args);
+    const ANALYSE_RESULT r = AnalyseFile(path, args.seconds, args.locator);
     if (!r.error.empty()) {
         std::fputs(ErrorMessage(path, r.error).c_str(), stderr);
         return 2;
@@ -45,7 +45,7 @@ int RunCorpus(const std::vector<ANALYSE_INPUT>& inputs, const ANALYSE_ARGS& args
         r.error = inputs[i].error;
         if (!r.error.empty()) return r;
         try {
-            return AnalyseFile(inputs[i].path, args);
+            return AnalyseFile(inputs[i].path, args.seconds, args.locator);
         } catch (const std::exception& e) { // out of memory, or a thread's resources
             r.error = std::string("analysis failed: ") + e.what();
             return r;

@@ -1,6 +1,6 @@
 #include "AnalyseInputs.h"
 
-#include "AnalyseJson.h"
+#include "record/AnalyseJson.h"
 
 #include <algorithm>
 #include <cerrno>

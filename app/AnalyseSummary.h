@@ -2,7 +2,7 @@
 // glance (files located, not located, clipped, very quiet, failed) and the
 // distribution of the located durations.
 #pragma once
-#include "AnalyseFile.h"
+#include "record/AnalyseFile.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,7 @@
 //   vokrec analyse [OPTION]... FILE.wav|FOLDER...
 //   vokrec devices
 #include "Analyse.h"
-#include "Devices.h"
-#include "Record.h"
+#include "GuiCommands.h"
 #include "support/AppPaths.h"
 #include <cstdio>
 #include <cstring>
@@ -23,8 +22,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (std::strcmp(argv[1], "record") == 0) return RunRecord(argc - 2, argv + 2);
-    if (std::strcmp(argv[1], "devices") == 0) return RunDevices(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "devices") == 0)
+        return RunGuiCommand(argv[1], argc - 2, argv + 2);
     if (std::strcmp(argv[1], "analyse") == 0 || std::strcmp(argv[1], "analyze") == 0)
         return RunAnalyse(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -1,9 +1,12 @@
 # Debian packages made by `cpack` (scripts/package):
-#   libvokdll1     the shared library
-#   libvokdll-dev  headers, CMake package, pkg-config file
-#   vokrec         the program, its manual, desktop entry and AppStream metainfo
+#   libvokdll-core1     the core library (no Qt, no PortAudio)
+#   libvokdll-core-dev  its headers, the CMake package (vokdll::core), pkg-config file
+#   libvokdll1          the library of the dialogs, capture and graph
+#   libvokdll-dev       its headers, CMake targets (vokdll::vokdll), pkg-config file
+#   vokrec              the program, its recording module, manual, desktop entry and
+#                       AppStream metainfo
 # Dependencies on system libraries are computed by dpkg-shlibdeps; the
-# packages depend on libvokdll1 of the same version.
+# packages depend on the libraries they use, of the same version.
 set(CPACK_GENERATOR DEB)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME vokdll)
@@ -11,19 +14,38 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "vokdll developers <vokdll@example.org>" CACHE STRING "Package maintainer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recording of short spoken items")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime dev program)
+set(CPACK_COMPONENTS_ALL core coredev runtime dev program)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# vokrec needs libvokdll.so.1, which is in no installed package yet: it is
-# found in the build, and the dependency on libvokdll1 comes from the
-# component dependencies below.
+# vokrec needs libvokdll-core.so.1 and its module libvokdll.so.1, which are in
+# no installed package yet: they are found in the build, and the dependencies
+# on their packages come from the component dependencies below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENT_DEV_DEPENDS runtime)
-set(CPACK_COMPONENT_PROGRAM_DEPENDS runtime)
+set(CPACK_COMPONENT_COREDEV_DEPENDS core)
+set(CPACK_COMPONENT_RUNTIME_DEPENDS core)
+set(CPACK_COMPONENT_DEV_DEPENDS runtime coredev)
+set(CPACK_COMPONENT_PROGRAM_DEPENDS runtime core)
+
+set(CPACK_DEBIAN_CORE_PACKAGE_NAME libvokdll-core1)
+set(CPACK_DEBIAN_CORE_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_CORE_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/triggers)
+set(CPACK_COMPONENT_CORE_DESCRIPTION "recording of short spoken items - core library
+ The part of libvokdll that needs no window system and no sound device: the
+ sample channels, the analysis of a recording with its two speech locators
+ (the \"Volume\" curve, the spoken part, the samples a save writes), WAV
+ reading and writing, the support library and the segment model. Servers and
+ corpus checks use it without Qt.")
+
+set(CPACK_DEBIAN_COREDEV_PACKAGE_NAME libvokdll-core-dev)
+set(CPACK_DEBIAN_COREDEV_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_COREDEV_DESCRIPTION "recording of short spoken items - core development files
+ Headers, the CMake package (find_package(vokdll COMPONENTS core), target
+ vokdll::core) and the pkg-config file (vokdll-core) of libvokdll-core, the
+ channels, speech analysis and WAV classes without windows or sound devices.")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvokdll1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
@@ -37,7 +59,8 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "recording of short spoken items - share
  another: it finds the spoken part of each recording, shows it in a level
  curve with movable markers, plays it and saves it as a WAV file named after
  the item. The library also exports its capture engine, sample channels,
- graph and counter windows and WAV writer for hosts that use them alone.")
+ graph and counter windows for hosts that use them alone; the channels,
+ the analysis and WAV reading and writing are in libvokdll-core1.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libvokdll-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -59,7 +82,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.Debian.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
 add_custom_target(vok_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
-foreach(comp runtime dev program)
+foreach(comp IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${comp} COMP)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${COMP}_PACKAGE_NAME}

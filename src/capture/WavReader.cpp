@@ -23,8 +23,9 @@ std::string IdText(const uint8_t* id) {
 }
 } // namespace
 
-int WAVReader::Fail(const std::string& why) {
+int WAVReader::Fail(const std::string& why, int err) {
     m_strError = why;
+    m_nErrno = err;
     return 0;
 }
 
@@ -33,14 +34,16 @@ int WAVReader::Load(const std::string& path, uint32_t maxDataBytes) {
     std::error_code ec;
     const auto st = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(st))
-        return Fail("cannot open: " + (ec ? ec.message() : std::string(std::strerror(ENOENT))));
-    if (!std::filesystem::is_regular_file(st)) return Fail("not a regular file");
+        return Fail("cannot open: " + (ec ? ec.message() : std::string(std::strerror(ENOENT))),
+                    ec ? ec.value() : ENOENT);
+    if (!std::filesystem::is_regular_file(st))
+        return Fail("not a regular file", std::filesystem::is_directory(st) ? EISDIR : EINVAL);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(std::string("cannot open: ") + std::strerror(errno));
+    if (!in) return Fail(std::string("cannot open: ") + std::strerror(errno), errno);
     in.seekg(0, std::ios::end);
     const std::streamoff fileSize = in.tellg();
     in.seekg(0);
-    if (fileSize < 0) return Fail("cannot read the file");
+    if (fileSize < 0) return Fail("cannot read the file", EIO);
     return Parse(in, fileSize, maxDataBytes);
 }
 

@@ -34,6 +34,9 @@ class VOK_API WAVReader {
     // The same on a file image in memory.
     int LoadBytes(const uint8_t* bytes, size_t size, uint32_t maxDataBytes = UINT32_MAX);
     const std::string& Error() const { return m_strError; }
+    // With an error of Load: the system error (errno value) when the file could
+    // not be opened or read; 0 when its content is at fault.
+    int ErrorNumber() const { return m_nErrno; }
 
     // Plain PCM, or extensible with a PCM sub-format.
     bool IsPcm() const {
@@ -46,6 +49,7 @@ class VOK_API WAVReader {
 
   private:
     int Parse(std::istream& in, std::streamoff fileSize, uint32_t maxDataBytes);
-    int Fail(const std::string& why);
+    int Fail(const std::string& why, int err = 0);
     std::string m_strError;
+    int m_nErrno = 0;
 };

@@ -24,3 +24,10 @@ VOK_API int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
 // Replaces the sink; returns the previous one. An empty sink restores the default
 // (a modal QMessageBox when a GUI application runs, otherwise a line on stderr).
 VOK_API MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+
+// The window layer's modal box, which the default sink tries first: it sets
+// answer and returns true when it showed the box, false when no GUI
+// application runs. The library of the windows installs it when it is loaded;
+// without it (a program of the core library alone) every box is a line on stderr.
+using MessageBoxWindow = bool (*)(const std::string& text, unsigned type, int& answer);
+VOK_API void SetMessageBoxWindow(MessageBoxWindow window);

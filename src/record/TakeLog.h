@@ -5,6 +5,7 @@
 // through the same safe replace as the item: complete or not at all, an
 // earlier file of the name untouched by a failure.
 #pragma once
+#include "platform/Export.h"
 #include "platform/MMSystem.h"
 #include <ctime>
 #include <string>
@@ -21,7 +22,7 @@ struct TAKE_ROW {
     std::time_t tWhen = 0;
 };
 
-class TAKE_LOG {
+class VOK_API TAKE_LOG {
   public:
     static constexpr const char* kTakes = "takes/";
     static constexpr const char* kManifest = "session.csv";

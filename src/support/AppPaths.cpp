@@ -1,7 +1,5 @@
 #include "support/AppPaths.h"
 
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "support/FileUtil.h"
 
@@ -90,17 +88,6 @@ std::string GetVersionString(bool fileVersion) {
     const char* copyright = "";
 #endif
     return fileVersion ? version : copyright;
-}
-
-void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId, int copyrightId) {
-    if (!dialog) return;
-    if (CControl* c = dialog->GetDlgItem(versionId)) {
-        std::string v;
-        for (char ch : GetVersionString(true))
-            if (ch != ' ') v += ch == ',' ? '.' : ch;
-        c->SetWindowText(product + " Version " + v);
-    }
-    if (CControl* c = dialog->GetDlgItem(copyrightId)) c->SetWindowText(GetVersionString(false));
 }
 
 int ShowProcessError(int code) {

@@ -29,7 +29,8 @@ VOK_API std::string GetMainAppDir(bool companion = false);
 // The build's version number, or its copyright text (empty when none).
 VOK_API std::string GetVersionString(bool fileVersion);
 // Sets "<product> Version <version>" and the copyright text into the dialog's
-// controls; a missing control is skipped.
+// controls; a missing control is skipped. In libvokdll (it needs the dialogs),
+// not in the core library.
 VOK_API void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId,
                              int copyrightId);
 // "CreateProcess failed: <system text> <code>"; code -1 takes errno.

@@ -1,6 +1,7 @@
 // Path, file-status and folder helpers, and the library's warning boxes.
 // Paths use '/'; the root "/" keeps its separator.
 #pragma once
+#include "platform/Export.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,9 +9,9 @@
 using CStringArray = std::vector<std::string>;
 
 // Exclamation box with text, then a blank and detail when detail is given.
-int ShowError(const std::string& text, const char* detail = nullptr, unsigned flags = 0);
+VOK_API int ShowError(const std::string& text, const char* detail = nullptr, unsigned flags = 0);
 // Plain OK box "text - number"; returns 0.
-int ShowCode(const std::string& text, int number);
+VOK_API int ShowCode(const std::string& text, int number);
 
 // Last component of path (the path itself when it has no '/').
 std::string FileNameOf(const std::string& path);
@@ -29,7 +30,7 @@ enum : int { FILE_ATTR_READONLY = 0x01, FILE_ATTR_DIRECTORY = 0x10 };
 // 0 when path does not exist (whatever the mask); mask 0: 1 for a non-folder;
 // else attributes & mask.
 int FileHasAttr(const std::string& path, int mask);
-int IsDirectory(const std::string& path);
+VOK_API int IsDirectory(const std::string& path);
 // Free space of the file system holding path, in kilobytes; 0 when unknown.
 int32_t GetFreeDiskKB(const std::string& path);
 int32_t DriveNumber(char letter); // A = 1

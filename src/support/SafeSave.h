@@ -12,9 +12,10 @@
 // left by a process that no longer exists are removed before each save and by
 // RemoveStale.
 #pragma once
+#include "platform/Export.h"
 #include <string>
 
-class SafeSave {
+class VOK_API SafeSave {
   public:
     SafeSave() = default;
     SafeSave(const SafeSave&) = delete;

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Lists the dynamic symbols of the shared library and checks that the exported
-# classes and static data hosts use are there, and that the library's inner
-# parts are not.
-#   tests/install/exported-symbols.sh path/to/libvokdll.so
+# Lists the dynamic symbols of the shared libraries (libvokdll and the core
+# it builds on) and checks that the exported classes and static data hosts use
+# are there, and that the libraries' inner parts are not.
+#   tests/install/exported-symbols.sh path/to/libvokdll.so path/to/libvokdll-core.so
 set -euo pipefail
-lib=$1
-syms=$(nm -D --defined-only -C "$lib" | cut -d' ' -f3-)
+syms=$(for lib in "$@"; do nm -D --defined-only -C "$lib"; done | cut -d' ' -f3-)
 fail=0
 need() { # what (a symbol name, matched as a prefix of a line)
     grep -qxF -- "$1" <<<"$syms" || grep -qF -- "$1(" <<<"$syms" || grep -qF -- "$1[abi:" <<<"$syms" || {
@@ -25,7 +24,8 @@ for s in DlgRecord::DlgRecord CDialog::DoModal RecorderButtons::Create WaveInBut
     SOFTCHAN_LE::SOFTCHAN_LE AXIS::CalcBestTicks X_AXIS::X_AXIS X_AXIS::DrawAxis Y_AXIS::Y_AXIS Y_AXIS::DrawAxis GRAPH::Attach GRAPH::DrawCurves \
     CGraphWnd::CGraphWnd CCounterWnd::CCounterWnd SOFTCHANNELS::AddChan AnalyseRecording \
     RecordingChannelInfo WAVReader::Load ItemList::ReadFile waveInGetNumDevs CWinApp::CWinApp \
-    CWinApp::Run SetMessageBoxSink GetVersionString SetVersionTexts; do
+    CWinApp::Run SetMessageBoxSink GetVersionString SetVersionTexts AnalyseFile AnalyseSamples \
+    ResultFields ResultLine; do
     need "$s"
 done
 # Static data.

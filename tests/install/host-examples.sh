@@ -6,7 +6,10 @@
 # files they wrote: 8-bit mono 11025 Hz PCM whose samples are byte for byte
 # the input's samples FIRST..LAST that the host reported, and for the
 # headless recordings the very part that the installed `vokrec analyse`
-# locates in the same input.
+# locates in the same input. examples/core is built against a prefix that holds
+# only the core library's components (what libvokdll-core1 and
+# libvokdll-core-dev install): it must need neither libvokdll nor Qt, and its
+# lines must equal those of the installed vokrec.
 #   tests/install/host-examples.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -76,4 +79,23 @@ s=$(grep -o '"start_sample":[0-9]*' <<<"$json" | cut -d: -f2)
 e=$(grep -o '"end_sample":[0-9]*' <<<"$json" | cut -d: -f2)
 [ "$h1 $h2" = "$s $e" ] && [ "$p1 $p2" = "$s $e" ] ||
     { echo "headless parts $h1-$h2 and $p1-$p2, vokrec analyse $s-$e" && exit 1; }
-echo "examples built against $P wrote byte-exact WAV files"
+# The core host, from the core's components alone.
+C=$work/core-prefix
+for comp in core coredev; do
+    cmake --install "$build" --prefix "$C" --component "$comp" >/dev/null
+done
+if find "$C" -name 'libvokdll.so*' -o -name 'DlgRecord.h' | grep -q .; then
+    echo "the core components install parts of libvokdll"
+    exit 1
+fi
+cmake -S "$src/examples/core" -B "$work/core" -G Ninja -DCMAKE_PREFIX_PATH="$C" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
+cmake --build "$work/core" >/dev/null
+needed=$(readelf -d "$work/core/vokcheck" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+grep -qx libvokdll-core.so.1 <<<"$needed" && ! grep -qE '^(libvokdll\.so|libQt)' <<<"$needed" ||
+    { echo "vokcheck needs: $needed" && exit 1; }
+got=$(LD_LIBRARY_PATH=$(dirname "$(find "$C" -name 'libvokdll-core.so.1')") \
+    "$work/core/vokcheck" "$work/in.wav" "$src/tests/data/sample.wav")
+want=$("$P/bin/vokrec" analyse --locate refined "$work/in.wav" "$src/tests/data/sample.wav")
+[ "$got" = "$want" ] || { printf 'vokcheck:\n%s\nvokrec analyse:\n%s\n' "$got" "$want" && exit 1; }
+echo "examples built against $P wrote byte-exact WAV files; vokcheck equals vokrec analyse"

@@ -1,5 +1,7 @@
 // Text of `vokrec analyse`: JSON strings and numbers, and names in messages.
 #pragma once
+#include "platform/Export.h"
+
 #include <string>
 
 // s as a JSON string. Valid UTF-8 stays as it is but for '"', '\' and the
@@ -7,17 +9,20 @@
 // valid UTF-8 is read as Latin-1: every byte from 0x80 up is written as
 // \u00XX, so the original bytes are the string's characters encoded as
 // Latin-1; *latin1 (when given) tells which rule was used.
-std::string JsonString(const std::string& s, bool* latin1 = nullptr);
+VOK_API std::string JsonString(const std::string& s, bool* latin1 = nullptr);
 
-// A JSON number for a float (shortest form that reads back the same); null for
+// A JSON number for v (the shortest form that reads back the same); null for
 // values that JSON cannot hold.
-std::string JsonNumber(float v);
-// A double with at most decimals places; null when not finite.
-std::string JsonNumber(double v, int decimals);
+VOK_API std::string JsonNumber(double v);
+// The double of the shortest decimal that reads back as v: what a reader of
+// the float's JSON number gets.
+VOK_API double ShortestDecimal(float v);
+// v with at most decimals places.
+VOK_API double RoundedTo(double v, int decimals);
 
 // s for a one-line message on a terminal: double quotes around it, '"' and '\'
 // escaped, control characters as \n, \t, \r or \xNN (C1 controls as \u00XX),
 // and, when s is not valid UTF-8, every byte from 0x80 up as \xNN.
-std::string MessageQuoted(const std::string& s);
+VOK_API std::string MessageQuoted(const std::string& s);
 // The same without the quotes (and '"', '\' as they are), for a message's own text.
-std::string MessageText(const std::string& s);
+VOK_API std::string MessageText(const std::string& s);

@@ -1,4 +1,4 @@
-#include "AnalyseJson.h"
+#include "record/AnalyseJson.h"
 
 #include "record/ItemList.h"
 
@@ -53,22 +53,27 @@ std::string JsonString(const std::string& s, bool* latin1) {
     return "\"" + Escaped(s, true, utf8) + "\"";
 }
 
-std::string JsonNumber(float v) {
+std::string JsonNumber(double v) {
     if (!std::isfinite(v)) return "null";
-    if (v == 0.0f) v = 0.0f; // no "-0"
-    char buf[32];
+    if (v == 0.0) v = 0.0; // no "-0"
+    char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
-std::string JsonNumber(double v, int decimals) {
-    if (!std::isfinite(v)) return "null";
-    const double scale = std::pow(10.0, decimals);
-    v = std::round(v * scale) / scale;
-    if (v == 0.0) v = 0.0;
-    char buf[40];
+double ShortestDecimal(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    double d = 0.0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+double RoundedTo(double v, int decimals) {
+    if (!std::isfinite(v)) return v;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
 }
 
 std::string MessageQuoted(const std::string& s) {
