@@ -77,6 +77,22 @@ set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "record lists of short spoken items into
  WAV file named after the item. It also analyses WAV files without a window
  and lists the sound devices.")
 
+# The Python module, for the system Python it was built for.
+if(VOK_PYTHON_MODULE)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_COMPONENT_PYTHON_DEPENDS core)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vokdll)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${VOK_PYTHON_VERSION}~), python3 (<< ${VOK_PYTHON_NEXT}), python3-numpy")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "recording of short spoken items - Python module
+ The module vokdll runs the analysis of vokrec analyse (the spoken part of a
+ recording, the samples a save writes, level figures) on WAV files and on
+ NumPy arrays read in place, with the GIL released, reads WAV files into
+ arrays and the session manifest of a recording folder into dicts. It uses
+ libvokdll-core1 and needs no window system or sound device.")
+endif()
+
 # Each package carries its copyright and changelog, as Debian requires.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.Debian.gz
