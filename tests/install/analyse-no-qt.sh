@@ -2,7 +2,9 @@
 # `vokrec analyse` runs without Qt or a sound library: the memory map of a
 # running analyse (held waiting on its --from list) holds none, nor does the
 # dynamic loader load one at any time of a whole run. As a check of the check,
-# `vokrec devices` (which loads the recording module) does load Qt.
+# `vokrec devices` (which loads the recording module) does load Qt; a copy of
+# the program without its module still analyses, and `devices` then says
+# what it misses and exits 2.
 #   tests/install/analyse-no-qt.sh path/to/vokrec path/to/sample.wav
 set -euo pipefail
 vokrec=$1 sample=$2
@@ -39,4 +41,12 @@ if grep -E "$libs" <<<"$run"; then
     exit 1
 fi
 grep -qE "$libs" <<<"$(loaded "$vokrec" devices)" || { echo "vokrec devices loads no Qt: the check sees nothing"; exit 1; }
+cp "$vokrec" "$work/vokrec"
+"$work/vokrec" analyse "$sample" | grep -q '"located":true' || { echo "no analyse without the module"; exit 1; }
+set +e
+err=$("$work/vokrec" devices 2>&1 >/dev/null)
+rc=$?
+set -e
+[ $rc = 2 ] && grep -q "cannot load the recording module vokrec-gui.so" <<<"$err" ||
+    { echo "devices without the module: status $rc, $err"; exit 1; }
 echo "vokrec analyse: $(wc -l <<<"$run") files loaded, none of Qt or a sound library"
