@@ -83,8 +83,8 @@ SOFTCHAN_WAVE* NewWaveChan(SOFTCHANNELS& channels, const ADCHANINFO& info, long 
     return w->HasSamples() ? w : nullptr;
 }
 
-// The analysis of n samples of a recording of total samples (n at most the
-// bytes a recording of the longest record time holds).
+// The analysis of the first n of total samples at rate (n no more than a
+// recording of the record time and two buffers hold; total gives the duration).
 template <typename T>
 ANALYSE_RESULT AnalyseRun(const T* samples, size_t n, size_t total, unsigned rate, long seconds,
                           int locator) {
