@@ -8,7 +8,7 @@ include(CMakePackageConfigHelpers)
 # include/vokdll/<subsystem>/. Headers not reached stay private.
 set(VOK_CORE_PUBLIC_HEADERS
   record/RecordingAnalysis.h record/SoftChannels.h record/ItemList.h record/AnalyseFile.h
-  record/AnalyseLine.h record/TakeLog.h record/SessionManifest.h capture/WavWriter.h
+  record/AnalyseLine.h record/TakeLog.h record/SessionRows.h capture/WavWriter.h
   capture/WavReader.h
   capture/CaptureTypes.h
   channels/SoftChanWave.h channels/SoftChanWave8.h channels/SoftChanWave16.h channels/SoftChanLE.h

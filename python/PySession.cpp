@@ -1,7 +1,8 @@
 // vokdll.read_session.
 #include "PyBindings.h"
 
-#include "record/SessionManifest.h"
+#include "record/SessionRows.h"
+#include "record/TakeLog.h"
 
 namespace {
 // Text of the file as str; bytes that are not UTF-8 kept as surrogates (as os.fsdecode does).
@@ -24,14 +25,14 @@ when it is not valid CSV or a row's cells do not match the header.)doc";
 
 py::list ReadSession(const py::object& folderArg) {
     const std::string folder = PathBytes(folderArg);
-    SESSION_MANIFEST manifest;
+    SESSION_ROWS manifest;
     std::string why;
     int err = 0;
     {
         py::gil_scoped_release unlocked;
-        err = ReadSessionManifest(folder, manifest, why);
+        err = ReadSessionRows(folder, manifest, why);
     }
-    if (err != 0) RaiseError(err > 0 ? err : 0, why, folder + "/" + SESSION_MANIFEST::kName);
+    if (err != 0) RaiseError(err > 0 ? err : 0, why, folder + "/" + TAKE_LOG::kManifest);
     py::list rows;
     for (const CSV_ROW& cells : manifest.rows) {
         py::dict row;

@@ -1,5 +1,6 @@
-// Reading FOLDER/session.csv, the manifest TAKE_LOG writes: the header and
-// the rows, by the RFC 4180 reader, the file read without following a link.
+// All rows of FOLDER/session.csv, the manifest TAKE_LOG writes (TAKE_LOG::
+// kManifest): the header and the rows, by the RFC 4180 reader, the file read
+// without following a link.
 #pragma once
 #include "platform/Export.h"
 #include "support/Csv.h"
@@ -7,8 +8,7 @@
 #include <string>
 #include <vector>
 
-struct SESSION_MANIFEST {
-    static constexpr const char* kName = "session.csv";
+struct SESSION_ROWS {
     CSV_ROW header;            // the column names of the first record
     std::vector<CSV_ROW> rows; // each as long as the header
 };
@@ -16,5 +16,4 @@ struct SESSION_MANIFEST {
 // 0 when read; an errno value with why set when the file cannot be opened or
 // read (ENOENT when there is none); -1 with why ("session.csv line N: ...")
 // when it is not valid CSV, has no header or a row's length differs from it.
-VOK_API int ReadSessionManifest(const std::string& folder, SESSION_MANIFEST& manifest,
-                                std::string& why);
+VOK_API int ReadSessionRows(const std::string& folder, SESSION_ROWS& manifest, std::string& why);

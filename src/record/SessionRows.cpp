@@ -1,17 +1,18 @@
-#include "record/SessionManifest.h"
+#include "record/SessionRows.h"
 
+#include "record/TakeLog.h"
 #include "support/FolderRead.h"
 
 #include <cstring>
 
-int ReadSessionManifest(const std::string& folder, SESSION_MANIFEST& manifest, std::string& why) {
-    manifest = SESSION_MANIFEST();
+int ReadSessionRows(const std::string& folder, SESSION_ROWS& manifest, std::string& why) {
+    manifest = SESSION_ROWS();
     std::string text;
-    if (const int err = ReadFolderFile(folder, SESSION_MANIFEST::kName, kFolderReadCap, text, &why)) {
+    if (const int err = ReadFolderFile(folder, TAKE_LOG::kManifest, kFolderReadCap, text, &why)) {
         if (why.empty()) why = std::strerror(err);
         return err;
     }
-    const std::string name = SESSION_MANIFEST::kName;
+    const std::string name = TAKE_LOG::kManifest;
     std::vector<CSV_ROW> records;
     std::vector<int> lines;
     CSV_ERROR bad;
