@@ -152,18 +152,24 @@ bool HasString(const std::string& text, const CStringArray& list) {
 }
 
 namespace {
+// Past the character at s: a whole UTF-8 sequence.
+const char* NextChar(const char* s) {
+    do
+        ++s;
+    while ((static_cast<unsigned char>(*s) & 0xC0) == 0x80);
+    return s;
+}
+
 // '*' takes any run of characters (a leading dot too), '?' exactly one
-// character (a whole UTF-8 sequence), every other character itself without
-// case; '[' and ']' are ordinary characters.
+// character, every other character itself without case; '[' and ']' are
+// ordinary characters.
 bool WildMatch(const char* p, const char* s) {
     const char* star = nullptr; // the last '*' seen, to widen on a mismatch
     const char* resume = s;     // where that '*' run ends now
     while (*s) {
         if (*p == '?') {
             ++p;
-            do
-                ++s;
-            while ((static_cast<unsigned char>(*s) & 0xC0) == 0x80);
+            s = NextChar(s);
         } else if (*p == '*') {
             star = p++;
             resume = s;
@@ -172,7 +178,7 @@ bool WildMatch(const char* p, const char* s) {
             ++s;
         } else if (star) {
             p = star + 1;
-            s = ++resume;
+            s = resume = NextChar(resume);
         } else {
             return false;
         }
