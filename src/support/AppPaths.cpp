@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
+#include "platform/DocView.h"
 #include "platform/MessageBox.h"
 #include "support/FileUtil.h"
 
@@ -101,6 +102,21 @@ void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId,
         c->SetWindowText(product + " Version " + v);
     }
     if (CControl* c = dialog->GetDlgItem(copyrightId)) c->SetWindowText(GetVersionString(false));
+}
+
+CView* FindActiveView() {
+    CFrameWnd* frame = AfxGetMainWnd();
+    if (!frame || !frame->IsWindow()) return nullptr;
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame)) {
+        frame = mdi->MDIGetActive();
+        if (!frame) return nullptr;
+    }
+    return frame->GetActiveView();
+}
+
+CDocument* FindActiveDocument() {
+    CView* view = FindActiveView();
+    return view ? view->GetDocument() : nullptr;
 }
 
 int ShowProcessError(int code) {

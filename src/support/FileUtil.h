@@ -44,7 +44,10 @@ int SortNoCase(CStringArray& list);
 int32_t FindString(const std::string& text, const CStringArray& list);
 bool HasString(const std::string& text, const CStringArray& list);
 // Lower-cased names of the non-folder entries of pattern's folder (taken literally)
-// whose names match its last component without case, sorted; 1.
+// whose names match its last component without case, sorted; 1. In that
+// component '*' is any run of characters (dot-files included), '?' one
+// character, a final ".*" may match nothing ("*.*" takes "README"), and every
+// other character, '[' and ']' among them, stands for itself.
 int FindFiles(const std::string& pattern, CStringArray& list);
 
 // The current working folder, remembered and restored.

@@ -96,6 +96,23 @@ TEST(RecordingAnalysis, DcWindowEndsAtTheLastSampleWrittenAndSpansK) {
     EXPECT_FLOAT_EQ(RemoveDcLevel(w), 2.0f);
 }
 
+// The same window with a sum of 2207 counts over its 1104 samples: the mean
+// 1.9991 truncates to 1. Summing one sample fewer or more (either edge), or
+// dividing by 1103, lifts the mean to 2 or above, so the offset becomes 2.
+TEST(RecordingAnalysis, DcMeanDividesBy1104SamplesJustBelowTwoCounts) {
+    const long n = 3 * kBuffer, last = n - 1, a = last - 1103;
+    std::vector<uint8_t> s(size_t(n), 128);
+    for (long i = a + 1; i < last; ++i)
+        s[size_t(i)] = i - a <= 259 ? 131 : 130; // 259 at 3 counts, 843 at 2
+    s[size_t(a)] = s[size_t(last)] = 0;          // -128 counts at both edges
+    s[size_t(a - 1)] = 255;                      // 127 counts just outside
+    ADCHANINFO info = RecordingChannelInfo();
+    SOFTCHAN_WAVE8 w(0, 2 * kRate, float(1.0L / kRate), &info);
+    w.InsertValues(int(n), s.data());
+    ASSERT_EQ(w.GetLastSavedSample(), last);
+    EXPECT_FLOAT_EQ(RemoveDcLevel(w), 1.0f);
+}
+
 TEST(RecordingAnalysis, StopBeforeAnyBufferGivesTheDefaults) {
     Recording r(10, 0.0, Burst(0, 0, 0, 0));
     ASSERT_EQ(r.wave->GetLastSavedSample(), -1);
