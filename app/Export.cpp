@@ -6,6 +6,7 @@
 #include "AnalyseProgress.h"
 #include "ExportArgs.h"
 #include "ExportSummary.h"
+#include "record/PromptScript.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -14,6 +15,20 @@ namespace {
 int Fail(const std::string& what, int status) {
     std::fprintf(stderr, "vokrec export: %s\n", what.c_str());
     return status;
+}
+
+// The texts of the script args names, by item file. Empty on success, else
+// what is wrong with the script.
+std::string ReadScript(EXPORT_ARGS& args) {
+    PromptScript script;
+    PROMPT_FORMAT format = PROMPT_AUTO;
+    if (!args.strScriptFormat.empty() && !PromptScript::FormatByName(args.strScriptFormat, format))
+        return "--script-format needs tsv, pipe or csv, not '" + args.strScriptFormat + "'";
+    script.SetFormat(format);
+    if (!script.ReadFile(args.strScript)) return args.strScript + ":\n" + script.Report();
+    for (const PROMPT_ITEM& item : script.Items())
+        args.options.scriptTexts[item.strFile] = item.strText;
+    return {};
 }
 } // namespace
 
@@ -26,7 +41,7 @@ int RunExport(int argc, char** argv) {
     }
     if (!problem.empty()) return Fail(problem, 2);
     if (!args.strScript.empty())
-        return Fail("--script cannot be read yet", 2);
+        if (const std::string bad = ReadScript(args); !bad.empty()) return Fail(bad, 2);
 
     ANALYSE_PROGRESS progress(0, isatty(STDERR_FILENO), stderr, "items", std::chrono::seconds(1));
     DATASET_RESULT result;

@@ -140,6 +140,9 @@ int DATASET_EXPORT::Run(const DATASET_OPTIONS& o, DATASET_RESULT& result,
             result.fSeconds += audio.fSeconds;
             for (const std::string& n : audio.notes)
                 result.notes.push_back({file, n});
+            if (const std::string lost = row ? SESSION_MANIFEST::Cell(*row, "lost_ms") : "";
+                !lost.empty() && lost != "0")
+                result.notes.push_back({file, lost + " ms of sound were lost in its take"});
             if (audio.bLimited)
                 result.limited.push_back({file, audio.measured.fIntegrated + audio.fGainDb,
                                           audio.measured.fTruePeak + audio.fGainDb});

@@ -33,6 +33,7 @@ template <typename F> int EachEntry(int fd, F f) {
         if (dup >= 0) close(dup);
         return errno ? errno : EIO;
     }
+    rewinddir(dir); // the duplicate shares its position with fd's earlier readings
     while (const dirent* e = readdir(dir)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             if (!f(std::string(e->d_name))) break;

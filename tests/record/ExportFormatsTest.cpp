@@ -19,7 +19,7 @@ const char* kManifest =
     "2026-12-13T10:02:00+00:00\r\n"
     "a03.wav,a03.wav,1,saved,takes/a03/a03.001.wav,11025,8,0.1,0.4,0.3,-3,0,0,left|right,spk1,"
     "2026-12-13T10:03:00+00:00\r\n"
-    "a04.wav,a04.wav,1,saved,takes/a04/a04.001.wav,11025,8,0.1,0.4,0.3,-3,0,0,"
+    "a04.wav,a04.wav,1,saved,takes/a04/a04.001.wav,11025,8,0.1,0.4,0.3,-3,0,120,"
     "\"Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C\",spk1,2026-12-13T10:04:00+00:00\r\n"
     "a05.wav,a05.wav,1,saved,takes/a05/a05.001.wav,11025,8,0.1,0.4,0.3,-3,0,0,"
     "\"'- Yes, \"\"no\"\"\",spk2,2026-12-13T10:05:00+00:00\r\n"
@@ -137,6 +137,9 @@ TEST_F(ExportFormats, ReasonsForItemsLeftOut) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"duration_s\":0.75"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"item\":\"a04.wav\",\"note\":\"120 ms of sound were lost in its take\"}"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(ExportFormats, KaldiFilesAreSortedAndConsistent) {
@@ -257,6 +260,34 @@ TEST(DatasetFormat, FaultsOfEachLayout) {
             << row.format << " '" << row.e.strText << "' -> " << fault;
         EXPECT_EQ(fault.empty(), !*row.fault) << fault;
     }
+}
+
+} // namespace
+} // namespace rectest
+
+namespace rectest {
+namespace {
+
+TEST_F(ExportFormats, AScriptGivesTextWhereTheManifestHasNone) {
+    const std::string script = dir + "/script.tsv";
+    const std::string text = "a01\tNot used: the manifest has a text\na02\tFrom the script\n"
+                             "a09\tNever recorded\n";
+    WriteBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
+    const VokrecRun r = Export({session, out, "--format", "ljspeech", "--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(ReadText(out + "/metadata.csv"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "a01|Hello world.|Hello world.");
+    EXPECT_EQ(lines[1], "a02|From the script|From the script");
+    EXPECT_NE(r.out.find("{\"item\":\"a09.wav\",\"reason\":\"not recorded\"}"), std::string::npos)
+        << r.out;
+
+    const std::string bad = "a01\tone\na01\ttwo\n";
+    WriteBytes(script, std::vector<uint8_t>(bad.begin(), bad.end()));
+    const VokrecRun refused = Export({session, out + "2", "--format", "ljspeech", "--script", script});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(out + "2"));
 }
 
 } // namespace

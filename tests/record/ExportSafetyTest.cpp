@@ -153,3 +153,38 @@ TEST_F(ExportSafety, NoItemToExportMakesNoOut) {
 
 } // namespace
 } // namespace rectest
+
+#include "support/StagedFolder.h"
+
+namespace rectest {
+namespace {
+
+TEST_F(ExportSafety, StageIsRemovedWithoutFollowingLinksAndIsExclusive) {
+    const std::string outside = dir + "/outside";
+    std::filesystem::create_directories(outside);
+    WriteBytes(outside + "/precious", {'p'});
+    {
+        STAGED_FOLDER stage;
+        std::string why;
+        ASSERT_EQ(stage.Begin(out, &why), 0) << why;
+        ASSERT_EQ(stage.WriteFile("sub/a.txt", "a"), 0);
+        std::filesystem::create_directory_symlink(outside, stage.Path() + "/sub/link");
+        STAGED_FOLDER second;
+        EXPECT_EQ(second.Begin(out, &why), EBUSY);
+        EXPECT_EQ(why, "another export into it is running");
+    } // not committed: removed
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(Starting(dir, ".out.vok-stage-").empty());
+    EXPECT_EQ(ReadBytes(outside + "/precious"), std::vector<uint8_t>{'p'});
+
+    STAGED_FOLDER stage;
+    std::string why;
+    ASSERT_EQ(stage.Begin(out + "/", &why), 0) << why;
+    ASSERT_EQ(stage.WriteFile("x", "x"), 0);
+    ASSERT_EQ(stage.Commit(&why), 0) << why;
+    EXPECT_EQ(ReadText(out + "/x"), "x");
+    EXPECT_TRUE(Starting(dir, ".out.vok-stage-").empty());
+}
+
+} // namespace
+} // namespace rectest

@@ -3,6 +3,7 @@
 #pragma once
 #include "AnalyseTestSupport.h"
 #include "capture/ExternalAudio.h"
+#include "record/DatasetFormat.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,14 +24,6 @@ inline std::vector<std::string> FilesBelow(const std::string& dir) {
 inline std::string ReadText(const std::string& path) {
     const std::vector<uint8_t> b = ReadBytes(path);
     return std::string(b.begin(), b.end());
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
 }
 
 class ExportTest : public ::testing::Test {
