@@ -31,6 +31,7 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
                       bool makeFolders) {
     int result = 1;
     SafeSave file;
+    file.SetSync(m_bSync);
     try {
         if (!pFormat || nBytes < 0 || (nBytes > 0 && !pData)) throw int(kErrOpen);
         if (uint64_t(nBytes) + 38u + 1u > UINT32_MAX) throw int(kErrOpen);

@@ -23,8 +23,13 @@ class VOK_API WAVWriter {
     int SaveIn(const std::string& folder, const std::string& name, const WAVEFORMATEX* pFormat,
                const void* pData, int nBytes, bool makeFolders = false);
 
+    // Without sync, a save does not wait for the file to reach the disk (see
+    // SafeSave::SetSync); on by default.
+    void SetSync(bool sync) { m_bSync = sync; }
+
     FILE* m_hmmio = nullptr; // the open file, null outside Save
 
   private:
     enum : int { kErrOpen = 10, kErrFormat = 20, kErrData = 30, kErrFinish = 40 };
+    bool m_bSync = true;
 };

@@ -130,9 +130,11 @@ int DATASET_EXPORT::Run(const DATASET_OPTIONS& o, DATASET_RESULT& result,
             result.leftOut.push_back({file, fault});
         } else {
             const std::string path = o.format.AudioPath(e);
+            WAVWriter writer;
+            writer.SetSync(false); // the stage is flushed as a whole before it is renamed
             errno = 0;
-            if (!WAVWriter().SaveIn(stage.Path(), path, &audio.fmt, audio.bytes.data(),
-                                    int(audio.bytes.size()), true))
+            if (!writer.SaveIn(stage.Path(), path, &audio.fmt, audio.bytes.data(),
+                               int(audio.bytes.size()), true))
                 return Failed(result, kFailed, "cannot write " + path + ": " +
                                                    std::strerror(errno ? errno : EIO));
             written.push_back(e);

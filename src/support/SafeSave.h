@@ -31,6 +31,10 @@ class SafeSave {
     // Flushes fd to disk and puts it under the name, replacing a file of that
     // name. False (and the earlier file untouched) when that fails.
     bool Commit(int fd);
+    // Without sync, Commit names the file without flushing it to disk first:
+    // for files in a folder that is itself flushed before it is put in place
+    // (STAGED_FOLDER), where one flush of the file system serves them all.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // Removes temporary files of this program in folder whose process no
     // longer exists; returns how many.
@@ -44,4 +48,5 @@ class SafeSave {
     std::string m_leaf;
     std::string m_temp; // the temporary name in m_dirFd, once there is one
     bool m_unnamed = false;
+    bool m_bSync = true;
 };

@@ -27,7 +27,8 @@ class STAGED_FOLDER {
     // The stage folder, to write into.
     const std::string& Path() const { return m_strStage; }
     // Writes text as name below the stage (making its folders) through a safe
-    // save. 0, or an errno value.
+    // save, not flushed to disk one by one: Commit flushes the stage's file
+    // system before the rename. 0, or an errno value.
     int WriteFile(const std::string& name, const std::string& text);
     // Renames the stage to the target. 0, or an errno value with why.
     int Commit(std::string* why);

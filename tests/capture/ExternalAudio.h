@@ -55,8 +55,10 @@ inline bool WriteWav(const std::string& path, const std::vector<double>& s, unsi
                      PCM_FORMAT format) {
     std::vector<uint8_t> bytes;
     const WAVEFORMATEX fmt = MonoWaveFormat(rate, format);
+    WAVWriter writer;
+    writer.SetSync(false); // test input: no need to wait for the disk
     return EncodePcm(s, format, bytes) &&
-           WAVWriter().Save(path.c_str(), &fmt, bytes.data(), int(bytes.size()));
+           writer.Save(path.c_str(), &fmt, bytes.data(), int(bytes.size()));
 }
 
 // The samples of a mono file; empty when it cannot be read.

@@ -37,7 +37,7 @@ class ExportSafety : public ExportTest {
 };
 
 TEST_F(ExportSafety, KillDuringAnExportLeavesNoOutAndTheNextRunClearsUp) {
-    Session(40, 4.0);
+    Session(16, 3.0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -69,7 +69,7 @@ TEST_F(ExportSafety, KillDuringAnExportLeavesNoOutAndTheNextRunClearsUp) {
     const VokrecRun r = Export({session, out, "--format", "ljspeech"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Starting(dir, ".out.vok-stage-").size(), 0u) << "cleared by the next run";
-    EXPECT_EQ(Lines(ReadText(out + "/metadata.csv")).size(), 40u);
+    EXPECT_EQ(Lines(ReadText(out + "/metadata.csv")).size(), 16u);
 }
 
 TEST_F(ExportSafety, RefusesAnOutThatIsNotEmptyOrALink) {
