@@ -188,3 +188,66 @@ TEST_F(ExportSafety, StageIsRemovedWithoutFollowingLinksAndIsExclusive) {
 
 } // namespace
 } // namespace rectest
+
+namespace rectest {
+namespace {
+
+// The export on a terminal (script(1) gives it one for standard error):
+// a run that lasts over a second (the test stops it for 1.2 s midway) shows
+// the progress line; standard output gets only the summary.
+TEST_F(ExportSafety, ProgressLineOnATerminalOnceARunLastsASecond) {
+    Session(8, 2.0);
+    const char* exe = std::getenv("VOKREC");
+    const std::string cmd = Quote(exe && *exe ? exe : VOK_TEST_VOKREC) + " export " +
+                            Quote(session) + " " + Quote(out) +
+                            " --format ljspeech --rate 22050 >" +
+                            Quote(dir + "/summary.json");
+    const std::string screen = dir + "/screen.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execlp("script", "script", "-qec", cmd.c_str(), "/dev/null", nullptr);
+        _exit(127);
+    }
+    pid_t exporter = 0;
+    for (int i = 0; i < 2000 && !exporter; ++i) {
+        for (const std::string& s : Starting(dir, ".out.vok-stage-"))
+            if (std::filesystem::exists(dir + "/" + s + "/wavs"))
+                exporter = pid_t(std::stol(s.substr(std::strlen(".out.vok-stage-"))));
+        if (!exporter) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(exporter, 0) << "the export never began writing";
+    kill(exporter, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    kill(exporter, SIGCONT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(screen);
+    EXPECT_NE(ReadText(screen).find("/8 items"), std::string::npos) << ReadText(screen);
+    const std::string summary = ReadText(dir + "/summary.json");
+    EXPECT_EQ(summary.rfind("{\"out\":", 0), 0u) << summary;
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1) << summary;
+
+    // A short run on a terminal draws nothing.
+    const std::string small = dir + "/small";
+    std::filesystem::create_directories(small);
+    std::filesystem::copy_file(session + "/item100.wav", small + "/item100.wav");
+    std::filesystem::copy_file(session + "/session.csv", small + "/session.csv");
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string quick = audioref::Output(
+        "script -qec " +
+        Quote(Quote(exe && *exe ? exe : VOK_TEST_VOKREC) + " export " + Quote(small) + " " +
+              Quote(dir + "/small-out") + " --format mfa >/dev/null") +
+        " /dev/null");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (seconds < 0.9) {
+        EXPECT_EQ(quick, "") << "a run of " << seconds << " s";
+    }
+}
+
+} // namespace
+} // namespace rectest
