@@ -92,6 +92,31 @@ std::string AbsoluteOut(const std::string& out) {
     return abs;
 }
 
+// Writes the item's audio as path below the stage. 0, or an errno value.
+int WriteAudio(const std::string& stage, const std::string& path, const DATASET_AUDIO& audio) {
+    WAVWriter writer;
+    writer.SetSync(false); // the stage is flushed as a whole before it is renamed
+    errno = 0;
+    if (writer.SaveIn(stage, path, &audio.fmt, audio.bytes.data(), int(audio.bytes.size()), true))
+        return 0;
+    return errno ? errno : EIO;
+}
+
+// Adds a written item to the result: its duration, notes and a lowered gain.
+void Count(const std::string& file, const SESSION_MANIFEST::ROW* row, const DATASET_AUDIO& audio,
+           DATASET_RESULT& result) {
+    ++result.nWritten;
+    result.fSeconds += audio.fSeconds;
+    for (const std::string& n : audio.notes)
+        result.notes.push_back({file, n});
+    if (const std::string lost = row ? SESSION_MANIFEST::Cell(*row, "lost_ms") : "";
+        !lost.empty() && lost != "0")
+        result.notes.push_back({file, lost + " ms of sound were lost in its take"});
+    if (audio.bLimited)
+        result.limited.push_back({file, audio.measured.fIntegrated + audio.fGainDb,
+                                  audio.measured.fTruePeak + audio.fGainDb});
+}
+
 int Failed(DATASET_RESULT& r, int code, const std::string& why) {
     r.strError = why;
     return code;
@@ -128,26 +153,12 @@ int DATASET_EXPORT::Run(const DATASET_OPTIONS& o, DATASET_RESULT& result,
             fault = "too long for a WAV file";
         if (!fault.empty()) {
             result.leftOut.push_back({file, fault});
+        } else if (const std::string path = o.format.AudioPath(e);
+                   const int err = WriteAudio(stage.Path(), path, audio)) {
+            return Failed(result, kFailed, "cannot write " + path + ": " + std::strerror(err));
         } else {
-            const std::string path = o.format.AudioPath(e);
-            WAVWriter writer;
-            writer.SetSync(false); // the stage is flushed as a whole before it is renamed
-            errno = 0;
-            if (!writer.SaveIn(stage.Path(), path, &audio.fmt, audio.bytes.data(),
-                               int(audio.bytes.size()), true))
-                return Failed(result, kFailed, "cannot write " + path + ": " +
-                                                   std::strerror(errno ? errno : EIO));
             written.push_back(e);
-            ++result.nWritten;
-            result.fSeconds += audio.fSeconds;
-            for (const std::string& n : audio.notes)
-                result.notes.push_back({file, n});
-            if (const std::string lost = row ? SESSION_MANIFEST::Cell(*row, "lost_ms") : "";
-                !lost.empty() && lost != "0")
-                result.notes.push_back({file, lost + " ms of sound were lost in its take"});
-            if (audio.bLimited)
-                result.limited.push_back({file, audio.measured.fIntegrated + audio.fGainDb,
-                                          audio.measured.fTruePeak + audio.fGainDb});
+            Count(file, row, audio, result);
         }
         if (progress) progress(++done, files.size());
     }
