@@ -14,6 +14,9 @@ class VOK_API WAVWriter {
     WAVWriter() = default;
     WAVWriter(const WAVWriter&) = default;
     WAVWriter& operator=(const WAVWriter&) = default;
+    // Without sync, a save does not wait for the file to reach the disk (see
+    // SafeSave::SetSync); on by default.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // 1 when the whole file was written and is in place, 0 otherwise.
     int Save(const char* path, const WAVEFORMATEX* pFormat, const void* pData, int nBytes);
@@ -22,10 +25,6 @@ class VOK_API WAVWriter {
     // missing folders of name are made (below folder, not through a link).
     int SaveIn(const std::string& folder, const std::string& name, const WAVEFORMATEX* pFormat,
                const void* pData, int nBytes, bool makeFolders = false);
-
-    // Without sync, a save does not wait for the file to reach the disk (see
-    // SafeSave::SetSync); on by default.
-    void SetSync(bool sync) { m_bSync = sync; }
 
     FILE* m_hmmio = nullptr; // the open file, null outside Save
 

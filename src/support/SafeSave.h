@@ -21,6 +21,10 @@ class SafeSave {
     SafeSave& operator=(const SafeSave&) = delete;
     // Removes the temporary name of a save that was not committed.
     ~SafeSave();
+    // Without sync, Commit names the file without flushing it to disk first:
+    // for files in a folder that is itself flushed before it is put in place
+    // (STAGED_FOLDER), where one flush of the file system serves them all.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // The descriptor to write the data to (the caller closes it after Commit),
     // or -1 when name is not a file name below folder or nothing can be
@@ -31,10 +35,6 @@ class SafeSave {
     // Flushes fd to disk and puts it under the name, replacing a file of that
     // name. False (and the earlier file untouched) when that fails.
     bool Commit(int fd);
-    // Without sync, Commit names the file without flushing it to disk first:
-    // for files in a folder that is itself flushed before it is put in place
-    // (STAGED_FOLDER), where one flush of the file system serves them all.
-    void SetSync(bool sync) { m_bSync = sync; }
 
     // Removes temporary files of this program in folder whose process no
     // longer exists; returns how many.

@@ -293,43 +293,36 @@ TEST_F(ExportFormats, AScriptGivesTextWhereTheManifestHasNone) {
 } // namespace
 } // namespace rectest
 
-#include "record/TakeLog.h"
-
 namespace rectest {
 namespace {
 
-// A session as the dialog keeps it today (TAKE_LOG: the take under takes/,
-// a row without text), the texts from a script, cut from the takes.
-TEST_F(ExportTest, ASessionKeptByTheDialogWithAScriptAndItsTakes) {
-    WAVEFORMATEX fmt{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8, 0};
+// A session as the dialog with --keep-takes writes it before takes are
+// numbered (the take as takes/ITEM, one row per save, no text), the texts
+// from a script, cut from the takes.
+TEST_F(ExportTest, ASessionOfOneTakePerItemWithAScriptAndItsTakes) {
     std::vector<uint8_t> take = Ramp(5000);
     for (uint8_t& v : take)
         v = uint8_t(96 + v / 4); // a quarter of full scale: no overshoot to hold
-    for (const char* item : {"w1.wav", "w2.wav"}) {
-        ASSERT_EQ(TAKE_LOG::SaveTake(session, item, fmt, take.data(), long(take.size())), 0);
-        const std::vector<uint8_t> part(take.begin() + 1000, take.begin() + 3000);
-        ASSERT_TRUE(WAVWriter().SaveIn(session, item, &fmt, part.data(), int(part.size())));
-        TAKE_ROW row;
-        row.strItem = row.strFile = item;
-        row.strTake = std::string(TAKE_LOG::kTakes) + item;
-        row.nRate = 11025;
-        row.nBits = 8;
-        row.fStart = 1000 / 11025.0;
-        row.fEnd = 3000 / 11025.0;
-        ASSERT_EQ(TAKE_LOG::AppendRow(session, row), 0);
+    std::string manifest =
+        "item,file,take,rate,bits,start_s,end_s,duration_s,peak_dbfs,clipped,time\r\n";
+    for (const std::string item : {"w1.wav", "w2.wav"}) {
+        Put("takes/" + item, Wav(take));
+        Put(item, Wav(std::vector<uint8_t>(take.begin() + 1000, take.begin() + 3000)));
+        manifest += item + "," + item + ",takes/" + item +
+                    ",11025,8,0.090703,0.272109,0.181406,-12.04,0,2026-12-13T10:00:00+00:00\r\n";
     }
+    PutText("session.csv", manifest);
     const std::string script = dir + "/script.txt";
     const std::string text = "w1|First words\nw2|Second words\n";
     WriteBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
     const VokrecRun r = Export({session, out, "--format", "piper", "--script", script, "--trim",
-                                "markers", "--pad-ms", "10", "--rate", "22050"});
+                                "markers", "--pad-ms", "10"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadText(out + "/metadata.csv"), "w1|First words\nw2|Second words\n");
     EXPECT_EQ(r.out.find("\"notes\":[]"), r.out.find("\"notes\"")) << r.out;
-    // 10 ms is 110.25 samples each side: 2220 samples at 11025 Hz, 4440 at 22050 Hz.
-    WAVReader w;
-    ASSERT_TRUE(w.Load(out + "/wav/w1.wav"));
-    EXPECT_EQ(w.nDataBytes, 2u * 4440);
+    // 10 ms is 110.25 samples each side: from 890 to 3110.
+    EXPECT_EQ(WavData(out + "/wav/w1.wav"),
+              Widened(std::vector<uint8_t>(take.begin() + 890, take.begin() + 3110)));
 }
 
 } // namespace
