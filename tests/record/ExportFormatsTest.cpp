@@ -327,3 +327,33 @@ TEST_F(ExportTest, ASessionOfOneTakePerItemWithAScriptAndItsTakes) {
 
 } // namespace
 } // namespace rectest
+
+namespace rectest {
+namespace {
+
+TEST_F(ExportFormats, EachSampleFormatHoldsTheRecordedSamples) {
+    struct {
+        const char* bits;
+        uint16_t tag, width;
+    } rows[] = {{"16", 1, 16}, {"24", 1, 24}, {"32f", 3, 32}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bits);
+        const std::string o = out + row.bits;
+        const VokrecRun r = Export({session, o, "--format", "mfa", "--bits", row.bits});
+        ASSERT_EQ(r.status, 0) << r.err;
+        WAVReader w;
+        ASSERT_TRUE(w.Load(o + "/spk1/a01.wav"));
+        EXPECT_EQ(w.wFormatTag, row.tag);
+        EXPECT_EQ(w.wBitsPerSample, row.width);
+        EXPECT_EQ(w.nBlockAlign, row.width / 8);
+        EXPECT_EQ(w.nAvgBytesPerSec, 11025u * row.width / 8);
+        std::vector<double> got, want;
+        ASSERT_TRUE(DecodePcm(w.data.data(), w.data.size(), {row.width, row.tag == 3}, got));
+        const std::vector<uint8_t> item = Item(1);
+        ASSERT_TRUE(DecodePcm(item.data(), item.size(), {8, false}, want));
+        EXPECT_EQ(got, want) << "8-bit steps are exact in every format";
+    }
+}
+
+} // namespace
+} // namespace rectest
