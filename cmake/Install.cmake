@@ -7,6 +7,7 @@ include(CMakePackageConfigHelpers)
 # include/vokdll/<subsystem>/. Headers not reached stay private.
 set(VOK_PUBLIC_HEADERS
   record/DlgRecord.h record/RecordingAnalysis.h record/SoftChannels.h record/ItemList.h
+  record/ItemNames.h record/PromptScript.h
   capture/Buttons.h capture/WaveInButtons.h capture/RecorderButtons.h
   capture/WavWriter.h capture/WavReader.h
   channels/SoftChanWave.h channels/SoftChanWave8.h channels/SoftChanWave16.h channels/SoftChanLE.h

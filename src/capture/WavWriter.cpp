@@ -34,6 +34,7 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
     try {
         if (!pFormat || nBytes < 0 || (nBytes > 0 && !pData)) throw int(kErrOpen);
         if (uint64_t(nBytes) + 38u + 1u > UINT32_MAX) throw int(kErrOpen);
+        file.SetSync(m_bSync);
         int fd = file.Begin(folder, name, makeFolders);
         if (fd < 0) throw int(kErrOpen);
         m_hmmio = fdopen(fd, "wb");

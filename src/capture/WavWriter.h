@@ -14,6 +14,9 @@ class VOK_API WAVWriter {
     WAVWriter() = default;
     WAVWriter(const WAVWriter&) = default;
     WAVWriter& operator=(const WAVWriter&) = default;
+    // Without sync, a save does not wait for the file to reach the disk (see
+    // SafeSave::SetSync); on by default.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // 1 when the whole file was written and is in place, 0 otherwise.
     int Save(const char* path, const WAVEFORMATEX* pFormat, const void* pData, int nBytes);
@@ -27,4 +30,5 @@ class VOK_API WAVWriter {
 
   private:
     enum : int { kErrOpen = 10, kErrFormat = 20, kErrData = 30, kErrFinish = 40 };
+    bool m_bSync = true;
 };

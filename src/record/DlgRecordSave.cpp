@@ -3,16 +3,12 @@
 #include "channels/SoftChanWave.h"
 #include "record/DlgRecord.h"
 #include "record/DlgSaving.h"
+#include "record/ItemNames.h"
 #include "support/FileUtil.h"
 #include <filesystem>
 
 bool DlgRecord::IsSafeItemName(const std::string& name) {
-    if (name.empty()) return false;
-    std::filesystem::path p(name);
-    if (p.is_absolute() || name.front() == '/') return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
+    return ItemNames::StaysInside(name);
 }
 
 void DlgRecord::OnButtonSave() {

@@ -18,3 +18,10 @@ constexpr size_t kFolderReadCap = size_t(64) << 20;
 // itself may be reached through a link: the user named it.
 int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
                    std::string& text, std::string* why = nullptr);
+
+// Reads a file the user named (a link the user named is followed), never
+// blocking on a FIFO or a device: accepted only when it is a regular file no
+// larger than cap. 0 when read; else an errno value with a one-line reason in
+// why, as ReadFolderFile gives them.
+int ReadChosenFile(const std::string& path, size_t cap, std::string& text,
+                   std::string* why = nullptr);

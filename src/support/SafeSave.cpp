@@ -113,7 +113,7 @@ bool SafeSave::LinkTemp(int fd) {
 bool SafeSave::Commit(int fd) {
     if (m_dirFd < 0 || fd < 0) return false;
     // On disk before it has a name, so the name never points at a partial file.
-    if (fsync(fd) != 0) return false;
+    if (m_bSync && fsync(fd) != 0) return false;
     if (m_unnamed && !LinkTemp(fd)) return false;
     if (m_temp.empty() || renameat(m_dirFd, m_temp.c_str(), m_dirFd, m_leaf.c_str()) != 0)
         return false;

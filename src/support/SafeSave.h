@@ -21,6 +21,10 @@ class SafeSave {
     SafeSave& operator=(const SafeSave&) = delete;
     // Removes the temporary name of a save that was not committed.
     ~SafeSave();
+    // Without sync, Commit names the file without flushing it to disk first:
+    // for files in a folder that is itself flushed before it is put in place
+    // (STAGED_FOLDER), where one flush of the file system serves them all.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // The descriptor to write the data to (the caller closes it after Commit),
     // or -1 when name is not a file name below folder or nothing can be
@@ -44,4 +48,5 @@ class SafeSave {
     std::string m_leaf;
     std::string m_temp; // the temporary name in m_dirFd, once there is one
     bool m_unnamed = false;
+    bool m_bSync = true;
 };
