@@ -33,6 +33,7 @@ class VokPromptWidget : public QFrame {
         m_prompt->setWordWrap(true);
         m_prompt->setAlignment(Qt::AlignCenter);
         m_prompt->setTextFormat(Qt::PlainText);
+        m_prompt->setMargin(6); // overflowing text would show in this band
         m_prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         QPalette tp = m_prompt->palette();
         tp.setColor(QPalette::WindowText, QColor(CPromptPane::kTextRgb[0], CPromptPane::kTextRgb[1],
