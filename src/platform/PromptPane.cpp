@@ -8,6 +8,8 @@
 namespace {
 // Largest and smallest prompt size, as multiples of the dialog's font.
 constexpr double kLargest = 4.0, kSmallest = 2.0, kStep = 0.25;
+// Pixels of the prompt's rectangle text that fits keeps free along its edges.
+constexpr int kPad = 6;
 
 class VokPromptWidget : public QFrame {
   public:
@@ -33,7 +35,6 @@ class VokPromptWidget : public QFrame {
         m_prompt->setWordWrap(true);
         m_prompt->setAlignment(Qt::AlignCenter);
         m_prompt->setTextFormat(Qt::PlainText);
-        m_prompt->setMargin(6); // overflowing text would show in this band
         m_prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         QPalette tp = m_prompt->palette();
         tp.setColor(QPalette::WindowText, QColor(CPromptPane::kTextRgb[0], CPromptPane::kTextRgb[1],
@@ -51,7 +52,7 @@ class VokPromptWidget : public QFrame {
 
     // The largest size at which the prompt fits its label.
     void Fit() {
-        const QRect room = m_prompt->contentsRect();
+        const QRect room = m_prompt->contentsRect().adjusted(kPad, kPad, -kPad, -kPad);
         QFont f = font();
         m_scale = kSmallest;
         for (double scale = kLargest; scale > kSmallest; scale -= kStep) {

@@ -44,21 +44,22 @@ QRect ToQ(const CRect& r) {
 }
 
 // The prompt's pixels in the window's grab: some inside the prompt's
-// rectangle, none in the band of margin pixels along its edge (clipped text
-// would reach it).
+// rectangle, none in a band along its edge (text that does not fit is cut off
+// there). The prompt's colour is drawn nowhere else in the pane.
 void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what) {
     CPromptPane* pane = d.PromptPane();
     ASSERT_NE(pane, nullptr);
     const QImage shot = d.GetSafeHwnd()->grab().toImage();
     const QRect paneRect = ToQ(pane->GetClientRectInParent());
+    const QRect text = ToQ(pane->PromptRect()).translated(paneRect.topLeft());
+    EXPECT_TRUE(paneRect.contains(text)) << what;
     // In device pixels of the grab.
     const qreal k = shot.devicePixelRatio();
-    const QRect text = ToQ(pane->PromptRect()).translated(paneRect.topLeft());
     const QRect inDevice(QPoint(int(text.left() * k), int(text.top() * k)),
                          QSize(int(text.width() * k), int(text.height() * k)));
     const COLORREF ink = RGB(CPromptPane::kTextRgb[0], CPromptPane::kTextRgb[1], CPromptPane::kTextRgb[2]);
     EXPECT_GT(CountColor(shot, ink, inDevice), 20) << what;
-    const int band = int(3 * k);
+    const int band = int(4 * k);
     const QRect inner = inDevice.adjusted(band, band, -band, -band);
     EXPECT_EQ(CountColor(shot, ink, inDevice) - CountColor(shot, ink, inner), 0)
         << what << ": text reaches the edge of " << text.width() << "x" << text.height();
