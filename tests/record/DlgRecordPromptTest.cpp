@@ -1,7 +1,10 @@
 // The record dialog with a prompt script, as the speaker sees it: the text
 // drawn large inside the pane (English, Arabic, Chinese, a 500-character
 // sentence) at common screen sizes, the position following Next, the list
-// and the keyboard, the resizable window, the end of the list.
+// and the keyboard, the resizable window, the end of the list. Without a
+// script the dialog is drawn exactly as before (tests/data/record-standard.png
+// was grabbed from the dialog as it was before scripts existed, by the same
+// steps as the test).
 #include "DlgDriver.h"
 #include "MessageCapture.h"
 #include "graph/GraphTestSupport.h"
@@ -222,4 +225,22 @@ TEST(DlgRecordPrompt, ScriptWithBadNamesIsRefusedByTheDialog) {
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_FALSE(d.HasScript());
     EXPECT_EQ(d.ItemText(0), "");
+}
+
+TEST(DlgRecordPrompt, WithoutAScriptTheDialogIsDrawnAsBefore) {
+    const char* names[] = {"a01.wav", "a02.wav", "a03.wav", "a04.wav", "a05.wav"};
+    DlgRecord d(NewFolder("standard").c_str(), names, 5);
+    QImage shot;
+    runWith(d, [&] {
+        PumpFor(50);
+        EXPECT_EQ(d.PromptPane(), nullptr);
+        EXPECT_EQ(d.GetSafeHwnd()->minimumSize(), d.GetSafeHwnd()->maximumSize()); // fixed size
+        shot = d.GetSafeHwnd()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        d.EndDialog(IDCANCEL);
+    });
+    const QString ref = qEnvironmentVariable("VOK_TEST_DATA") + "/record-standard.png";
+    const QImage before = QImage(ref).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(before.isNull()) << ref.toStdString();
+    EXPECT_EQ(shot.size(), before.size());
+    EXPECT_TRUE(shot == before) << "the standard dialog is drawn differently";
 }
