@@ -1,6 +1,7 @@
 #include "Record.h"
 #include "Choose.h"
 #include "Devices.h"
+#include "RecordChecks.h"
 #include "capture/CaptureTypes.h"
 #include "platform/Application.h"
 #include "platform/QtNotices.h"
@@ -12,14 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --item-file FILE)\n"
+const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --item-file FILE |\n"
+                     "                     --script FILE [--script-format tsv|pipe|csv]\n"
+                     "                     [--instructions TEXT])\n"
                      "                     [--device NAME] [--rate HZ] [--bits 8|16]\n"
                      "                     [--locate spec|refined] [--progress] [--resume]\n"
                      "                     [--meter] [--keys] [--help-button] [--session]\n"
@@ -28,7 +30,19 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  --item-file holds one name per line (UTF-8 text, names of at most 1024\n"
                      "  bytes; blank lines and surrounding spaces are ignored; a file with\n"
                      "  control characters, invalid UTF-8 or invisible formatting characters is\n"
-                     "  refused, as are such --items names).\n"
+                     "  refused, as are such --items names). Names must stay in DIR, be new to\n"
+                     "  the list (also without case and Unicode normalisation: a01.wav and\n"
+                     "  A01.wav are one file on many systems), be none of the program's own\n"
+                     "  files (takes, takes/..., session.csv, .vok-*) and be valid on Windows\n"
+                     "  too (no CON, AUX.wav, <>:\"\\|?*, trailing dot or space).\n"
+                     "  --script FILE  items with the text to read, shown large above the graph:\n"
+                     "                 id<TAB>text, id|text[|normalized text], or csv with a\n"
+                     "                 header (id/file_name/file/path, text/transcription/\n"
+                     "                 sentence/prompt); the file of an item is ID.wav. Lines\n"
+                     "                 starting with # are skipped; \"# instructions: TEXT\" and\n"
+                     "                 --instructions TEXT show a line of instruction.\n"
+                     "  Every problem of the list is shown (with its line) before any window\n"
+                     "  opens, as is a folder that is missing or cannot be written to.\n"
                      "  Exits 0 when the dialog ends with OK, 1 on Cancel, 2 on bad arguments\n"
                      "  and 3 when there is no sound capture device or it cannot record in\n"
                      "  the format asked for.\n"
@@ -154,6 +168,22 @@ int RunRecord(int argc, char** argv) {
     bool haveList = false;
     RECORD_OPTIONS options;
     bool choose = false;
+    // The names with their lines for the checks; where tells what a line is.
+    std::vector<ITEM_NAME> names;
+    std::string where;
+    std::string scriptPath, instructions;
+    PROMPT_FORMAT scriptFormat = PROMPT_AUTO;
+    bool haveInstructions = false;
+    auto addNames = [&](const std::vector<std::string>& list, const std::vector<int>& lines,
+                        const char* label) {
+        where = names.empty() && where.empty() ? label : "item";
+        for (size_t k = 0; k < list.size(); ++k) {
+            items.push_back(list[k]);
+            names.push_back({list[k], where == label ? lines[k] : int(items.size())});
+        }
+        if (where == "item")
+            for (size_t k = 0; k < names.size(); ++k) names[k].nLine = int(k) + 1;
+    };
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -176,6 +206,8 @@ int RunRecord(int argc, char** argv) {
         } else if (SessionFlag(a, options)) {
         } else if (a == "--items") {
             haveList = true;
+            std::vector<std::string> list;
+            std::vector<int> lines;
             for (size_t n = 1; i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0; ++n) {
                 // The checks of item-file lines; the name itself is not echoed.
                 const std::string_view name = ItemList::Trim(argv[++i]);
@@ -184,8 +216,10 @@ int RunRecord(int argc, char** argv) {
                     std::fprintf(stderr, "vokrec record: --items name %zu %s\n", n, fault.c_str());
                     return 2;
                 }
-                items.emplace_back(name);
+                list.emplace_back(name);
+                lines.push_back(int(n));
             }
+            addNames(list, lines, "--items name");
         } else if (a == "--item-file" && i + 1 < argc) {
             haveList = true;
             ItemList list;
@@ -195,7 +229,18 @@ int RunRecord(int argc, char** argv) {
                              list.Error().c_str());
                 return 2;
             }
-            items.insert(items.end(), list.Items().begin(), list.Items().end());
+            addNames(list.Items(), list.Lines(), "line");
+        } else if (a == "--script" && i + 1 < argc) {
+            scriptPath = argv[++i];
+        } else if (a == "--script-format" && i + 1 < argc) {
+            if (!PromptScript::FormatByName(argv[++i], scriptFormat)) {
+                std::fprintf(stderr, "vokrec record: --script-format needs tsv, pipe or csv, not '%s'\n",
+                             argv[i]);
+                return 2;
+            }
+        } else if (a == "--instructions" && i + 1 < argc) {
+            instructions = argv[++i];
+            haveInstructions = true;
         } else if (a == "--locate" && i + 1 < argc) {
             options.iLocator = LocatorByName(argv[++i]);
             if (options.iLocator < 0) {
@@ -208,6 +253,21 @@ int RunRecord(int argc, char** argv) {
             return 2;
         }
     }
+    PromptScript script;
+    if (!scriptPath.empty()) {
+        if (haveList) {
+            std::fputs("vokrec record: --script cannot be combined with --items or --item-file\n",
+                       stderr);
+            return 2;
+        }
+        if (int r = ReadScript(scriptPath, scriptFormat, script)) return r;
+        for (const PROMPT_ITEM& item : script.Items()) items.push_back(item.strFile);
+        if (!haveInstructions) instructions = script.Instructions();
+        haveList = true;
+    } else if (haveInstructions || scriptFormat != PROMPT_AUTO) {
+        std::fputs("vokrec record: --instructions and --script-format need --script\n", stderr);
+        return 2;
+    }
     std::unique_ptr<CWinApp> app;
     if (choose && (folder.empty() || !haveList)) {
         QuietFrameworkNotices();
@@ -218,11 +278,14 @@ int RunRecord(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!std::filesystem::is_directory(folder)) {
-        std::error_code ec;
-        std::fprintf(stderr, "vokrec record: %s %s\n", folder.c_str(),
-                     std::filesystem::exists(folder, ec) ? "is not a directory" : "does not exist");
-        return 2;
+    if (int r = CheckRecordFolder(folder)) return r;
+    if (scriptPath.empty()) {
+        if (names.size() != items.size()) { // chosen in a dialog: numbered
+            names.clear();
+            for (size_t k = 0; k < items.size(); ++k) names.push_back({items[k], int(k) + 1});
+            where = "item";
+        }
+        if (int r = CheckItemNames(names, where)) return r;
     }
     if (!options.strDevice.empty() && !SelectNamedDevice("record", options.strDevice)) return 3;
     if (waveInGetNumDevs() == 0) {
@@ -250,11 +313,12 @@ int RunRecord(int argc, char** argv) {
         app = std::make_unique<CWinApp>("vokrec");
     }
 
-    std::vector<const char*> names;
+    std::vector<const char*> list;
     for (const std::string& s : items)
-        names.push_back(s.c_str());
-    DlgRecord dlg(folder.c_str(), names.data(), int(names.size()));
+        list.push_back(s.c_str());
+    DlgRecord dlg(folder.c_str(), list.data(), int(list.size()));
     dlg.SetOptions(options);
+    if (!scriptPath.empty()) dlg.SetScript(script.Items(), instructions);
     int r = dlg.DoModal();
     return r == IDOK ? 0 : 1;
 }

@@ -81,6 +81,10 @@ void CControl::SetToolTip(const std::string& text) {
 std::string CControl::GetToolTip() const {
     return m_pWidget ? m_pWidget->toolTip().toStdString() : std::string();
 }
+void CControl::MoveWindow(const CRect& r) {
+    if (m_pWidget) m_pWidget->setGeometry(r.left, r.top, r.Width(), r.Height());
+}
+
 CRect CControl::GetClientRectInParent() const {
     if (!m_pWidget) return {};
     QRect g = m_pWidget->geometry();

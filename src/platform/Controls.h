@@ -38,6 +38,8 @@ class VOK_API CControl {
     std::string GetToolTip() const;
     // Rectangle in the parent's client coordinates.
     CRect GetClientRectInParent() const;
+    // Moves and sizes the control to rect, in the parent's client coordinates.
+    void MoveWindow(const CRect& rect);
 
   protected:
     QWidget* m_pWidget = nullptr;

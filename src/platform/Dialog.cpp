@@ -1,7 +1,9 @@
 #include "platform/Dialog.h"
+#include "platform/PromptPane.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -22,6 +24,10 @@ class VokDialogWidget : public QDialog {
         if (m_pOwner) m_pOwner->OnCommand(IDOK, BN_CLICKED);
     }
     void end(int code) { QDialog::done(code); }
+    void resizeEvent(QResizeEvent* e) override {
+        QDialog::resizeEvent(e);
+        if (m_pOwner) m_pOwner->OnSize(width(), height());
+    }
     CDialog* m_pOwner;
 };
 
@@ -106,6 +112,10 @@ CControl* CDialog::addItem(const DLGITEMTEMPLATE& it) {
     case DlgItemKind::Edit:
         w = new QLineEdit(caption, m_pWnd);
         handle = std::make_unique<CEdit>();
+        break;
+    case DlgItemKind::Prompt:
+        w = CPromptPane::MakeWidget(m_pWnd);
+        handle = std::make_unique<CPromptPane>();
         break;
     case DlgItemKind::ListBox: {
         auto* l = new QListWidget(m_pWnd);
@@ -225,6 +235,18 @@ intptr_t CDialog::WindowProc(unsigned msg, uintptr_t, intptr_t) {
     }
     return 0;
 }
+
+void CDialog::SetResizable(int cx, int cy) {
+    if (!m_pWnd) return;
+    const QSize least = m_pWnd->minimumSize();
+    m_pWnd->setMinimumSize(least);
+    m_pWnd->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_pWnd->setSizeGripEnabled(true);
+    m_pWnd->resize(std::max(cx, least.width()), std::max(cy, least.height()));
+    OnSize(m_pWnd->width(), m_pWnd->height());
+}
+
+void CDialog::OnSize(int, int) {}
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {
     DoDataExchange(bSaveAndValidate);

@@ -51,6 +51,13 @@ class VOK_API CDialog : public CWndBase {
     // command id as a click would; not while control id is disabled.
     void AddShortcut(const std::string& keys, int id);
 
+    // Lets the user resize the window (built fixed at the template's size):
+    // the template's size becomes its minimum, and it is sized cx x cy now
+    // (at least the minimum). OnSize follows every change.
+    void SetResizable(int cx, int cy);
+    // The window's client size changed to cx x cy pixels.
+    virtual void OnSize(int cx, int cy);
+
     // Reads (save) or writes the fields from/to the controls.
     bool UpdateData(bool bSaveAndValidate = true);
 

@@ -10,6 +10,8 @@
 //   DlgRecordLevel.cpp    level meter, "Clipped" and "Very quiet"
 //   DlgRecordKeys.cpp     keyboard shortcuts and marker moves
 //   DlgRecordHelp.cpp     the help text
+// A prompt script a host sets with SetScript (DlgRecordPrompt.cpp): the
+// prompt pane above the graph and a resizable window.
 //
 // Threads: everything runs on the GUI thread except the sound driver's
 // playback callback (it only signals m_evPlayDone) and one playback worker per
@@ -22,6 +24,7 @@
 #include "platform/Export.h"
 #include "platform/WaveOut.h"
 #include "record/LevelMeter.h"
+#include "record/PromptScript.h"
 #include "record/RecordOptions.h"
 #include "record/SoftChannels.h"
 #include "support/Range.h"
@@ -34,6 +37,7 @@ class CGraphWnd;
 class CCounterWnd;
 class CLevelMeterWnd;
 class SOFTCHAN_WAVE;
+class CPromptPane;
 
 class VOK_API DlgRecord : public CDialog {
   public:
@@ -53,6 +57,8 @@ class VOK_API DlgRecord : public CDialog {
     // Controls the session aids add: the "n of m recorded" line and the
     // "Clipped" / "Very quiet" line.
     enum : int { IDC_STATIC_PROGRESS = 2010, IDC_STATIC_TAKE = 2011 };
+    // The prompt pane a script adds.
+    enum : int { IDC_PROMPT = 2012 };
     // Control ids of the child windows the dialog creates.
     enum : unsigned { IDC_GRAPH_WND = 150, IDC_COUNTER_WND = 151, IDC_LEVEL_WND = 152 };
     enum : unsigned { TIMER_CURSOR = 151, TIMER_SHUTDOWN = 152 };
@@ -71,6 +77,21 @@ class VOK_API DlgRecord : public CDialog {
     // engine does not offer gives "Error Opening Audio".
     void SetOptions(const RECORD_OPTIONS& options) { m_options = options; }
     const RECORD_OPTIONS& GetOptions() const { return m_options; }
+
+    // A prompt script, beyond the standard behaviour; call before DoModal.
+    // The items become the script's files (replacing the constructor's
+    // names), the dialog shows the current item's text in large type above
+    // the graph with instructions (may be empty) and its position, and the
+    // window can be resized. Returns what ItemNames::Check finds in the
+    // files (an empty text counts too); with any problem nothing is taken.
+    std::vector<NAME_PROBLEM> SetScript(const std::vector<PROMPT_ITEM>& items,
+                                        const std::string& instructions = "");
+    bool HasScript() const { return m_bScript; }
+    // The text of item index (list order); "" without a script or for an
+    // index outside the list.
+    const std::string& ItemText(int index) const;
+    // The prompt pane; null without a script or window.
+    CPromptPane* PromptPane();
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -96,6 +117,8 @@ class VOK_API DlgRecord : public CDialog {
     void OnButtonNext();
     void OnSelchangeListFile();
     void OnButtonHelp();
+    // Lays the controls out for the window's size (with a script only).
+    void OnSize(int cx, int cy) override;
 
     // Driver callback of the playback device: signals m_evPlayDone on WOM_DONE.
     static void waveOutProc(HWAVEOUT hwo, unsigned int msg, DWORD_PTR instance, DWORD_PTR p1,
@@ -203,4 +226,19 @@ class VOK_API DlgRecord : public CDialog {
     std::string m_strOldDevice;
     bool m_bDeviceSelected = false;
     long m_nLevelPos = 0; // samples of the recording the meter has seen
+
+    // Prompt script (DlgRecordPrompt.cpp).
+    void InitPrompt();
+    void UpdatePrompt(); // the current item's text and position
+    // Whether the pane shows that the list is done: after the last item has
+    // been saved, while it stays selected and nothing new is recorded.
+    void UpdateLastItem(bool saved);
+    bool m_bScript = false;
+    std::vector<PROMPT_ITEM> m_script; // the items with their texts, in list order
+    std::string m_strInstructions;
+    bool m_bListDone = false;
+    // Where the controls stand at the standard size, by control id.
+    std::vector<std::pair<int, CRect>> m_layout;
+    CRect m_rcGraph, m_rcCounter;
+    int m_cxStandard = 0, m_cyStandard = 0;
 };

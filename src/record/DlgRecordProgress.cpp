@@ -55,4 +55,5 @@ void DlgRecord::SelectFirstUnrecorded() {
 
 void DlgRecord::OnItemSaved() {
     UpdateProgress();
+    UpdateLastItem(true);
 }

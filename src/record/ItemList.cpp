@@ -92,6 +92,7 @@ bool ItemList::IsUtf8(std::string_view s) {
 
 bool ItemList::Fail(int line, const std::string& why) {
     m_items.clear();
+    m_lines.clear();
     m_errorLine = line;
     m_error = line > 0 ? "line " + std::to_string(line) + " " + why : why;
     return false;
@@ -100,12 +101,13 @@ bool ItemList::Fail(int line, const std::string& why) {
 bool ItemList::AddLine(std::string_view line, int number) {
     const std::string_view name = Trim(line);
     if (const std::string fault = NameFault(name); !fault.empty()) return Fail(number, fault);
-    if (!name.empty()) m_items.emplace_back(name);
+    if (!name.empty()) m_items.emplace_back(name), m_lines.push_back(number);
     return true;
 }
 
 bool ItemList::Parse(std::string_view text) {
     m_items.clear();
+    m_lines.clear();
     m_errorLine = 0;
     m_error.clear();
     if (text.size() > kMaxFile)
@@ -125,6 +127,7 @@ bool ItemList::Parse(std::string_view text) {
 
 bool ItemList::ReadFile(const std::string& path) {
     m_items.clear();
+    m_lines.clear();
     // Opened without waiting (a FIFO without a writer would block) and read
     // only when it is a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

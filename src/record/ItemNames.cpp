@@ -62,13 +62,15 @@ std::string ItemNames::ReservedFault(std::string_view name) {
     const std::vector<std::string_view> parts = Components(name);
     if (parts.empty()) return "";
     // Compared as a case-insensitive file system would.
-    if (FoldKey(parts[0]) == FoldKey("takes")) return "is reserved for the kept takes (takes/)";
-    if (parts.size() == 1 && FoldKey(parts[0]) == FoldKey("session.csv"))
-        return "is reserved for the manifest";
+    static const std::string takes = FoldKey("takes"), manifest = FoldKey("session.csv"),
+                             lock = FoldKey(kLockName), own = FoldKey(".vok-");
+    const std::string first = FoldKey(parts[0]);
+    if (first == takes) return "is reserved for the kept takes (takes/)";
+    if (parts.size() == 1 && first == manifest) return "is reserved for the manifest";
     for (std::string_view part : parts) {
-        if (FoldKey(part) == FoldKey(kLockName)) return "is reserved for the folder lock";
-        if (FoldKey(part.substr(0, 5)) == FoldKey(".vok-"))
-            return "is reserved for the program's temporary files (.vok-*)";
+        const std::string key = FoldKey(part);
+        if (key == lock) return "is reserved for the folder lock";
+        if (key.starts_with(own)) return "is reserved for the program's temporary files (.vok-*)";
     }
     return "";
 }
