@@ -1,9 +1,11 @@
 #include "platform/WaveIn.h"
 #include "platform/AudioSystem.h"
+#include "platform/CaptureClock.h"
 #include "platform/WaveHandles.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <portaudio.h>
 #include <vector>
@@ -15,6 +17,11 @@ namespace {
 constexpr unsigned long kChunkFrames = 512;
 // The device buffers at least this long while no buffer is queued.
 constexpr double kMinLatency = 0.2;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // One open capture device: the worker fills the queued headers in order and
 // announces each filled one to the callback window.
@@ -29,6 +36,13 @@ class WaveInDevice : public AudioDevice {
     MMRESULT Start();
     MMRESULT Stop();
     MMRESULT Reset();
+    MMRESULT Health(WAVEIN_HEALTH* health) {
+        if (!health) return MMSYSERR_INVALPARAM;
+        std::lock_guard<std::mutex> lk(lock);
+        health->overflows = clock.Overflows();
+        health->gaps = clock.Gaps();
+        return MMSYSERR_NOERROR;
+    }
 
     HWAVEIN handle = nullptr;
 
@@ -43,6 +57,7 @@ class WaveInDevice : public AudioDevice {
     }
     // Stops the PortAudio stream once the worker is outside it (lock held).
     void Halt(std::unique_lock<std::mutex>& lk) {
+        if (running) clock.Finish();
         running = false;
         ++generation;
         if (started && WaitOutside(lk)) {
@@ -53,6 +68,7 @@ class WaveInDevice : public AudioDevice {
 
     CWnd* pWnd = nullptr;
     bool running = false; // buffers are being filled
+    CaptureClock clock;   // the sound lost since the start
 };
 
 void WaveInDevice::Run() {
@@ -71,7 +87,9 @@ void WaveInDevice::Run() {
         unsigned long n = std::min(room, kChunkFrames);
         uint64_t gen = generation;
         EnterDevice(lk);
+        const double tBegin = Now();
         PaError err = Pa_ReadStream(stream, chunk.data(), n);
+        const double tEnd = Now();
         LeaveDevice(lk);
         if (closing) break;
         if (gen != generation || !running) continue; // stopped meanwhile: dropped
@@ -80,6 +98,7 @@ void WaveInDevice::Run() {
             // more. The buffer being filled comes back with what it holds, so
             // the caller gets everything captured and learns of the end when
             // it tries to queue the buffer again.
+            clock.Finish();
             running = false;
             failed = true;
             queue.pop_front();
@@ -89,6 +108,7 @@ void WaveInDevice::Run() {
         std::memcpy(h->lpData + h->dwBytesRecorded, chunk.data(), n * frameBytes);
         h->dwBytesRecorded += DWORD(n * frameBytes);
         position += n;
+        clock.Read(tBegin, tEnd, n, position, err == paInputOverflowed);
         if ((h->dwBufferLength - h->dwBytesRecorded) < frameBytes) {
             queue.pop_front();
             Done(h);
@@ -108,6 +128,10 @@ MMRESULT WaveInDevice::Start() {
         if (err != paNoError) return AudioSystem::ResultOf(err);
         started = true;
     }
+    // One capture buffer: the queued header's size, else 0.2 s.
+    const uint64_t buffer = queue.empty() ? fmt.nSamplesPerSec / 5
+                                          : queue.front()->dwBufferLength / frameBytes;
+    clock.Start(fmt.nSamplesPerSec, buffer, Now());
     running = true;
     cv.notify_all();
     return MMSYSERR_NOERROR;
@@ -156,6 +180,10 @@ MMRESULT waveInAddBuffer(HWAVEIN hwi, WAVEHDR* pwh, unsigned int size) {
 
 MMRESULT waveInStart(HWAVEIN hwi) {
     return Handles::With(hwi, [](WaveInDevice& d) { return d.Start(); });
+}
+
+MMRESULT waveInGetHealth(HWAVEIN hwi, WAVEIN_HEALTH* health) {
+    return Handles::With(hwi, [&](WaveInDevice& d) { return d.Health(health); });
 }
 
 MMRESULT waveInStop(HWAVEIN hwi) {
