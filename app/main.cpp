@@ -3,6 +3,7 @@
 //   vokrec analyse [OPTION]... FILE.wav|FOLDER...
 //   vokrec devices
 #include "Analyse.h"
+#include "AnalyseJson.h"
 #include "Devices.h"
 #include "Record.h"
 #include "support/AppPaths.h"
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
                     GetVersionString(false).c_str());
         return 0;
     }
-    std::fprintf(stderr, "vokrec: unknown command '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "vokrec: unknown command '%s'\n%s", MessageText(argv[1]).c_str(), kUsage);
     return 2;
 }

@@ -171,7 +171,8 @@ void WaveInAudio::BufferDone(HWAVEIN hwi, WAVEHDR* pHdr) {
     // captured is still handed on, and the owner learns that no more comes.
     if (waveInAddBuffer(hwi, pHdr, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
         bLost = 1;
-        nEndReason = END_DEVICE_LOST;
+        waveInGetHealth(hwi, &health);
+        nEndReason = health.moved ? END_MOVED : END_DEVICE_LOST;
     }
     if (n > 0) m_lastData = std::chrono::steady_clock::now();
 

@@ -56,7 +56,8 @@ class VOK_API WaveInAudio : public CObject {
     void Watch();
 
     // Why the device ended the current recording by itself.
-    enum END_REASON { END_NONE, END_DEVICE_LOST, END_NO_SOUND, END_OVERTIME };
+    // END_MOVED: the sound server moved the recording to another source.
+    enum END_REASON { END_NONE, END_DEVICE_LOST, END_MOVED, END_NO_SOUND, END_OVERTIME };
     // The sound lost in the last recording, complete once it is stopped:
     // milliseconds in all, and "Sound was lost: 45.0 s at 50.1 s" (every gap,
     // separated by ", "), empty when nothing was lost.

@@ -9,18 +9,19 @@ void CaptureClock::Start(unsigned rate, uint64_t bufferFrames, double t) {
 }
 
 void CaptureClock::Read(double tBegin, double tEnd, uint64_t n, uint64_t position, bool overflow) {
-    const double dur = double(n) / m_rate, buf = m_bufferFrames / m_rate;
+    const double dur = double(n) / m_rate;
     const double took = tEnd - tBegin;
     // The reader stalled (inside the read or before it): fresh frames start here.
-    if (took > dur + buf || tBegin - m_lastReturn > buf) m_resume = tEnd;
+    const bool stalled = took > dur + kSlackSeconds || tBegin - m_lastReturn > dur + kSlackSeconds;
+    if (stalled) m_resume = tEnd;
     m_lastReturn = tEnd;
     if (overflow) {
         ++m_nOverflows;
         if (!m_bOverflowPending) m_overflowAt = position - std::min<uint64_t>(n, position);
         m_bOverflowPending = true;
     }
-    // Only a read that waited for the device, and not for a stall, sees the lag.
-    if (took < 0.5 * dur || took > dur + buf) return;
+    // Only a read that waited for the device, and not through a stall, sees the lag.
+    if (took < 0.5 * dur || stalled || overflow) return;
     const double lag = (tEnd - m_t0) * m_rate - double(position);
     if (!m_bBaseline) {
         m_bBaseline = true;
@@ -37,10 +38,10 @@ void CaptureClock::Read(double tBegin, double tEnd, uint64_t n, uint64_t positio
         m_bPending = true;
         m_pendingSince = tEnd;
         m_pendingExcess = excess;
-        m_pendingAt = m_bOverflowPending ? double(m_overflowAt) : at;
+        m_pendingAt = at;
     } else if (excess < m_pendingExcess) {
         m_pendingExcess = excess;
-        if (!m_bOverflowPending) m_pendingAt = at;
+        m_pendingAt = at;
     }
     if (m_pendingExcess <= m_bufferFrames && !m_bOverflowPending) {
         m_bPending = false; // a buffer still being drained, nothing lost

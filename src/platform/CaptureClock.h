@@ -23,6 +23,9 @@
 class VOK_API CaptureClock {
   public:
     static constexpr double kConfirmSeconds = 0.5;
+    // A read that takes this much longer than its frames last, or a pause
+    // between reads this much longer than one read, is a stall of the reader.
+    static constexpr double kSlackSeconds = 0.05;
 
     // A new recording: frames at rate a second, gaps above bufferFrames count;
     // t is the time (seconds, any steady origin) the stream started.

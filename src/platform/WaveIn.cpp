@@ -1,6 +1,7 @@
 #include "platform/WaveIn.h"
 #include "platform/AudioSystem.h"
 #include "platform/CaptureClock.h"
+#include "platform/SourceWatch.h"
 #include "platform/WaveHandles.h"
 #include "platform/Wnd.h"
 
@@ -41,6 +42,7 @@ class WaveInDevice : public AudioDevice {
         std::lock_guard<std::mutex> lk(lock);
         health->overflows = clock.Overflows();
         health->gaps = clock.Gaps();
+        health->moved = moved;
         return MMSYSERR_NOERROR;
     }
 
@@ -61,6 +63,7 @@ class WaveInDevice : public AudioDevice {
         running = false;
         ++generation;
         if (started && WaitOutside(lk)) {
+            watch.End();
             Pa_AbortStream(stream);
             started = false;
         }
@@ -69,6 +72,8 @@ class WaveInDevice : public AudioDevice {
     CWnd* pWnd = nullptr;
     bool running = false; // buffers are being filled
     CaptureClock clock;   // the sound lost since the start
+    SourceWatch watch;    // the sound server's moves of the stream
+    bool moved = false;   // the server moved it: the device failed
 };
 
 void WaveInDevice::Run() {
@@ -93,7 +98,9 @@ void WaveInDevice::Run() {
         LeaveDevice(lk);
         if (closing) break;
         if (gen != generation || !running) continue; // stopped meanwhile: dropped
-        if (err != paNoError && err != paInputOverflowed) {
+        // Frames read after a move may be the other source's: none is kept.
+        if (watch.Moved()) moved = true;
+        if (moved || (err != paNoError && err != paInputOverflowed)) {
             // The device failed (unplugged, driver error): it delivers nothing
             // more. The buffer being filled comes back with what it holds, so
             // the caller gets everything captured and learns of the end when
@@ -127,6 +134,8 @@ MMRESULT WaveInDevice::Start() {
         PaError err = Pa_StartStream(stream);
         if (err != paNoError) return AudioSystem::ResultOf(err);
         started = true;
+        moved = false;
+        watch.Begin();
     }
     // One capture buffer: the queued header's size, else 0.2 s.
     const uint64_t buffer = queue.empty() ? fmt.nSamplesPerSec / 5

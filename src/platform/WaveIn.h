@@ -9,8 +9,9 @@
 // long: stop, reset and close wait a bounded time for the device thread and
 // then leave it behind.
 //
-// A device that fails while capturing (a read error, as when it is unplugged)
-// hands back the buffer it was filling, marked done with the bytes it holds;
+// A device that fails while capturing (a read error, as when it is unplugged,
+// or the sound server moving the recording to another source) hands back the
+// buffer it was filling, marked done with the bytes it holds;
 // from then on adding a buffer, starting and asking the position return
 // MMSYSERR_NODRIVER until the device is closed and opened again.
 //
@@ -66,5 +67,9 @@ struct WAVEIN_GAP {
 struct WAVEIN_HEALTH {
     unsigned overflows = 0;
     std::vector<WAVEIN_GAP> gaps;
+    // The sound server moved the recording to another source (see
+    // SourceWatch.h): the device then failed as if unplugged, keeping only what
+    // came before the move.
+    bool moved = false;
 };
 VOK_API MMRESULT waveInGetHealth(HWAVEIN hwi, WAVEIN_HEALTH* health);

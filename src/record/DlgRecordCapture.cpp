@@ -21,6 +21,9 @@ const char* EndText(WaveInAudio::END_REASON reason) {
     switch (reason) {
     case WaveInAudio::END_DEVICE_LOST:
         return "Audio Device Lost - Recording Stopped";
+    case WaveInAudio::END_MOVED:
+        return "Audio Device Lost - Recording Stopped\n"
+               "The sound server moved the recording to another source.";
     case WaveInAudio::END_NO_SOUND:
         return "No Sound From the Audio Device for 3 s - Recording Stopped";
     case WaveInAudio::END_OVERTIME:
