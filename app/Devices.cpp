@@ -1,5 +1,6 @@
 // `vokrec devices` and the `--device` choice of `vokrec record`.
 #include "Devices.h"
+#include "AnalyseJson.h"
 #include "platform/AudioSystem.h"
 #include <cstdio>
 #include <string>
@@ -19,7 +20,7 @@ void List(const std::vector<AudioSystem::DEVICE_ENTRY>& all, bool capture) {
     for (const AudioSystem::DEVICE_ENTRY& e : all) {
         if (!(capture ? e.bCapture : e.bPlayback)) continue;
         const bool def = capture ? e.bDefaultCapture : e.bDefaultPlayback;
-        std::printf("%c %s\n", def ? '*' : ' ', e.name.c_str());
+        std::printf("%c %s\n", def ? '*' : ' ', MessageText(e.name).c_str());
     }
 }
 } // namespace
@@ -31,7 +32,8 @@ int RunDevices(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", a.c_str(), kHelp);
+        std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", MessageText(a).c_str(),
+                     kHelp);
         return 2;
     }
     const std::vector<AudioSystem::DEVICE_ENTRY> all = AudioSystem::AllDevices();
@@ -49,10 +51,10 @@ bool SelectNamedDevice(const std::string& command, const std::string& wanted) {
     }
     std::string list;
     for (const std::string& c : candidates)
-        list += (list.empty() ? "" : ", ") + c;
+        list += (list.empty() ? "" : ", ") + MessageText(c);
     const bool none = n == 0;
     std::fprintf(stderr, "vokrec %s: %s device '%s'; %s: %s\n", command.c_str(),
-                 none ? "no" : "more than one", wanted.c_str(), none ? "devices" : "it matches",
+                 none ? "no" : "more than one", MessageText(wanted).c_str(), none ? "devices" : "it matches",
                  list.empty() ? "(none)" : list.c_str());
     return false;
 }

@@ -1,4 +1,5 @@
 #include "Record.h"
+#include "AnalyseJson.h"
 #include "Choose.h"
 #include "Devices.h"
 #include "RecordChecks.h"
@@ -225,7 +226,8 @@ int RunRecord(int argc, char** argv) {
             ItemList list;
             const char* path = argv[++i];
             if (!list.ReadFile(path)) {
-                std::fprintf(stderr, "vokrec record: cannot read item file %s: %s\n", path,
+                std::fprintf(stderr, "vokrec record: cannot read item file %s: %s\n",
+                             MessageText(path).c_str(),
                              list.Error().c_str());
                 return 2;
             }
@@ -245,11 +247,12 @@ int RunRecord(int argc, char** argv) {
             options.iLocator = LocatorByName(argv[++i]);
             if (options.iLocator < 0) {
                 std::fprintf(stderr, "vokrec record: --locate needs spec or refined, not '%s'\n",
-                             argv[i]);
+                             MessageText(argv[i]).c_str());
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "vokrec record: unexpected argument '%s'\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "vokrec record: unexpected argument '%s'\n%s",
+                         MessageText(a).c_str(), kUsage);
             return 2;
         }
     }
@@ -294,7 +297,7 @@ int RunRecord(int argc, char** argv) {
             std::fprintf(stderr,
                          "vokrec record: the sound capture device '%s' named by VOK_AUDIO_DEVICE "
                          "was not found (`vokrec devices` lists them).\n",
-                         named);
+                         MessageText(named).c_str());
         else
             std::fputs("vokrec record: no sound capture device was found, so nothing can be "
                        "recorded.\n",

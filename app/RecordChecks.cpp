@@ -1,4 +1,5 @@
 #include "RecordChecks.h"
+#include "AnalyseJson.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,20 +19,20 @@ int Refuse(const std::string& head, const std::vector<NAME_PROBLEM>& problems) {
 
 int CheckRecordFolder(const std::string& folder) {
     struct stat st {};
-    if (stat(folder.c_str(), &st) != 0) {
-        if (errno == ENOENT) std::fprintf(stderr, "vokrec record: %s does not exist\n", folder.c_str());
-        else std::fprintf(stderr, "vokrec record: %s cannot be reached: %s\n", folder.c_str(), std::strerror(errno));
+    if (stat(MessageText(folder).c_str(), &st) != 0) {
+        if (errno == ENOENT) std::fprintf(stderr, "vokrec record: %s does not exist\n", MessageText(folder).c_str());
+        else std::fprintf(stderr, "vokrec record: %s cannot be reached: %s\n", MessageText(folder).c_str(), std::strerror(errno));
         return 2;
     }
     if (!S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "vokrec record: %s is not a directory\n", folder.c_str());
+        std::fprintf(stderr, "vokrec record: %s is not a directory\n", MessageText(folder).c_str());
         return 2;
     }
     // A file is created and removed again: the only sure test of writing.
     const std::string probe = folder + "/.vok-write-test-" + std::to_string(getpid());
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "vokrec record: cannot write in %s: %s\n", folder.c_str(),
+        std::fprintf(stderr, "vokrec record: cannot write in %s: %s\n", MessageText(folder).c_str(),
                      std::strerror(errno));
         return 2;
     }

@@ -4,6 +4,7 @@
 //   vokrec export FOLDER OUT --format F [OPTION]...
 //   vokrec devices
 #include "Analyse.h"
+#include "AnalyseJson.h"
 #include "Devices.h"
 #include "Export.h"
 #include "Record.h"
@@ -40,6 +41,6 @@ int main(int argc, char** argv) {
                     GetVersionString(false).c_str());
         return 0;
     }
-    std::fprintf(stderr, "vokrec: unknown command '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "vokrec: unknown command '%s'\n%s", MessageText(argv[1]).c_str(), kUsage);
     return 2;
 }

@@ -138,6 +138,10 @@ class VOK_API DlgRecord : public CDialog {
     SOFTCHAN_WAVE* GetWaveChan() const;
     // The marker times ordered so that Lo <= Hi.
     CRngFlt GetMarkedTimes() const;
+    // Milliseconds of sound the capture lost in the last recording (device
+    // overflows and gaps behind the clock; see WaveInAudio::LostMs); 0 when
+    // nothing was lost or nothing was recorded.
+    long GetLostMs() const { return m_recorder.LostMs(); }
     // First and last sample of the wave channel between the markers; false
     // without a recording.
     bool GetMarkedSamples(long& first, long& last) const;

@@ -1,6 +1,7 @@
 // Recording: "Record" fills a fresh wave channel from the capture engine;
 // "Stop" or a full channel ends it, and the recording is analysed into the
-// "Volume" curve with the located speech marked in the graph.
+// "Volume" curve with the located speech marked in the graph. A device that
+// ended the recording by itself says why, and sound the device lost is told.
 #include "channels/SoftChanWave16.h"
 #include "channels/SoftChanWave8.h"
 #include "record/DlgRecord.h"
@@ -13,6 +14,23 @@ namespace {
 ADCHANINFO& WaveChanInfo() {
     static ADCHANINFO info;
     return info;
+}
+
+// Why a recording ended before the user or a full channel ended it.
+const char* EndText(WaveInAudio::END_REASON reason) {
+    switch (reason) {
+    case WaveInAudio::END_DEVICE_LOST:
+        return "Audio Device Lost - Recording Stopped";
+    case WaveInAudio::END_MOVED:
+        return "Audio Device Lost - Recording Stopped\n"
+               "The sound server moved the recording to another source.";
+    case WaveInAudio::END_NO_SOUND:
+        return "No Sound From the Audio Device for 3 s - Recording Stopped";
+    case WaveInAudio::END_OVERTIME:
+        return "Audio Device 2 s Behind the Clock - Recording Stopped";
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
@@ -90,6 +108,9 @@ void DlgRecord::OnButtonStop() {
     CounterStop();
     GraphShowChannel(m_iVolumeChan);
     CounterShow(false);
+    // Sound the device lost is never dropped silently.
+    const std::string lost = m_recorder.LossText();
+    if (!lost.empty()) AfxMessageBox(lost.c_str(), MB_OK);
 }
 
 long DlgRecord::OnWaveIn(uintptr_t, intptr_t lParam) {
@@ -97,9 +118,9 @@ long DlgRecord::OnWaveIn(uintptr_t, intptr_t lParam) {
         // A capture device that has gone reports like a full channel: the
         // recording ends with what it captured, and the user learns why it
         // ended early (the stop closes the device, so ask before it).
-        const bool lost = m_recorder.DeviceLost() != 0;
+        const char* why = EndText(m_recorder.EndReason());
         OnButtonStop();
-        if (lost) AfxMessageBox("Audio Device Lost - Recording Stopped", MB_OK);
+        if (why) AfxMessageBox(why, MB_OK);
     }
     return long(lParam);
 }
