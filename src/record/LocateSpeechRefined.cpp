@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
+#define DBG(...) do { if (getenv("VOK_LOCDBG")) fprintf(stderr, __VA_ARGS__); } while (0)
 
 namespace {
 constexpr float kDefaultStart = 0.25f;
@@ -18,6 +21,9 @@ constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a nois
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
+// and at least a quarter of the level of one sample step (a room under one
+// count at 8 bits reads as steps, not as a noise of its own).
+constexpr float kStepSpread = 0.1f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
 constexpr float kEdgeSpread = 2.0f;
@@ -33,6 +39,7 @@ constexpr float kAfter = 0.2f;
 constexpr long kMinQuiet = 10;
 constexpr float kNearSpread = 2.0f;
 constexpr long kMaxBurst = 5;    // frames above the floor: under 0.05 s of sound with the window
+constexpr long kMaxClicks = 10; // frames sounding in a run of clicks (a key press and release)
 constexpr float kMargin = 0.12f; // seconds added before the start and after the end
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
@@ -132,11 +139,10 @@ FLOOR Spread(const std::vector<float>& v, long m, float limit) {
 
 // The level of the recording's silence: the frames of the first m no louder
 // than its quietest kFloorFrames consecutive frames (up to 3 spreads or 20 %
-// above their mean), as mean and spread. Both 0 when a frame is silent to the
-// bit (no noise at all, where the recorded silence may be too short for a
-// whole window).
+// above their mean), as mean and spread. Frames silent to the bit count as
+// they are: at 8 bits a quiet room toggles by one step, and its frames read 0
+// and a count's share by turns.
 FLOOR NoiseFloor(const std::vector<float>& v, long m) {
-    if (std::find(v.begin(), v.begin() + m, 0.0f) != v.begin() + m) return {};
     const long w = std::min(m, kFloorFrames);
     double sum = 0.0;
     for (long i = 0; i < w; ++i)
@@ -189,6 +195,16 @@ long Extent(const LEVELS& lv, long m, Run r, float edge) {
     return r.b - r.a + 1;
 }
 
+// Frames of a run and its fringe that stand out of the floor by more than
+// edge: a key press and its release, joined into one run, sound for a few
+// frames each with the floor between them.
+long Sounding(const LEVELS& lv, long m, Run r, float edge) {
+    long n = 0;
+    for (long i = std::max(0L, r.a - kEdgeHalf); i <= std::min(m - 1, r.b + kEdgeHalf); ++i)
+        n += lv.Deviation(i) > edge;
+    return n;
+}
+
 // Runs of frames at or above `on` among the first m, gaps under `join` frames
 // joined, with short bursts at either end (key clicks, pops: at most kMaxBurst
 // frames with their fringe) dropped and the nearest dropped one kept aside.
@@ -202,7 +218,9 @@ RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
         else
             runs.push_back({i, i});
     }
-    auto burst = [&](const Run& run) { return Extent(lv, m, run, edge) <= kMaxBurst; };
+    auto burst = [&](const Run& run) {
+        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, edge) <= kMaxClicks;
+    };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
         runs.pop_back();
@@ -312,13 +330,13 @@ struct BOUNDS {
     bool Valid() const { return peak > 0.0f && peak >= on; }
 };
 
-BOUNDS Bounds(const std::vector<float>& v, long r) {
+BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
     b.measured = NoiseFloor(v, r);
     b.floor = b.measured;
     if (b.floor.mean < kFloorMin * b.peak) b.floor = {kFloorMin * b.peak, 0.0f, b.floor.count};
-    b.floor.spread = std::max(b.floor.spread, kMinSpread * b.floor.mean);
+    b.floor.spread = std::max({b.floor.spread, kMinSpread * b.floor.mean, kStepSpread * quantum});
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);
@@ -339,11 +357,12 @@ RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join)
 // drawn from it. Kept as they are when those frames hold too few quiet ones,
 // or read louder than the recording's floor (speech from 0 s whose weak end
 // fills the time after it).
-void Remeasure(const std::vector<float>& v, long m, long join, BOUNDS& b, RUNS& runs) {
+void Remeasure(const std::vector<float>& v, long m, long join, float quantum, BOUNDS& b,
+               RUNS& runs) {
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
     if (r >= m) return;
-    const BOUNDS near = Bounds(v, r);
+    const BOUNDS near = Bounds(v, r, quantum);
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
         return;
@@ -354,7 +373,7 @@ void Remeasure(const std::vector<float>& v, long m, long join, BOUNDS& b, RUNS& 
 }
 } // namespace
 
-int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
+int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, float quantum) {
     const long n = ch.RtnNel();
     const float dt = ch.fDt;
     range.Lo = kDefaultStart;
@@ -365,13 +384,15 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
     const std::vector<float> v = Frames(ch, step);
     const long m = recordedSeconds >= 0.0f ? FramesWithin(v, recordedSeconds) : RecordedFrames(v);
     if (m == 0) return 0;
-    BOUNDS b = Bounds(v, m);
+    BOUNDS b = Bounds(v, m, quantum);
     if (!b.Valid()) return 0;
     const long join = std::lround(kJoin / kFrame), runJoin = std::lround(kRunJoin / kFrame);
     RUNS runs = SpeechRuns(b, v, m, runJoin);
     if (runs.speech.empty()) return 0;
 
-    Remeasure(v, m, runJoin, b, runs);
+    DBG("m %ld peak %g floor %g/%g measured %g/%g on %g edge %g long %g runs %zu first %ld-%ld last %ld-%ld before %ld-%ld after %ld-%ld\n", m, b.peak, b.floor.mean, b.floor.spread, b.measured.mean, b.measured.spread, b.on, b.edge, b.longEdge, runs.speech.size(), runs.speech.front().a, runs.speech.front().b, runs.speech.back().a, runs.speech.back().b, runs.before.a, runs.before.b, runs.after.a, runs.after.b);
+    Remeasure(v, m, runJoin, quantum, b, runs);
+    DBG("remeasured: floor %g/%g on %g edge %g long %g runs %zu first %ld-%ld last %ld-%ld before %ld-%ld after %ld-%ld\n", b.floor.mean, b.floor.spread, b.on, b.edge, b.longEdge, runs.speech.size(), runs.speech.front().a, runs.speech.front().b, runs.speech.back().a, runs.speech.back().b, runs.before.a, runs.before.b, runs.after.a, runs.after.b);
     const LEVELS lv{v, b.floor.mean, b.measured.mean};
 
     // Outward to the last active frames, short of a dropped burst and the
@@ -383,6 +404,7 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
     const long reach = std::lround(kReach / kFrame);
     const long s = Reach(lv, first.a, s0, -1, -1, b.edge, join, reach);
     long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach);
+    DBG("s0 %ld e0 %ld s %ld e %ld\n", s0, e0, s, e);
     if (b.longEdge > 0.0f)
         e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
 

@@ -52,7 +52,10 @@ class SOFTCHANNELS;
 // much of the channel was recorded: the curve after it is not searched, in
 // place of step 1 (which cannot tell an unrecorded rest read as 0 from
 // recorded digital silence).
-int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds = -1.0f);
+// quantum, when above 0, is the level of one sample step of the recording
+// (a count): the floor's spread is taken as at least a quarter of it.
+int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds = -1.0f,
+                        float quantum = 0.0f);
 // The same on channel chan of the list; a missing channel gives 0 with the
 // range (0.25, 0.25).
 int LocateSpeechRefined(const SOFTCHANNELS& channels, int chan, CRngFlt& range);

@@ -9,6 +9,7 @@
 #include "support/NumUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kDcSpan = 0.1;      // seconds at the end of the recording
@@ -52,6 +53,11 @@ namespace {
 float RecordedSeconds(SOFTCHAN_WAVE& w) {
     const long last = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1);
     return float(double(last + 1) * double(w.fDt));
+}
+
+// The level of one sample step (a count) in w.
+float LevelStep(const SOFTCHAN_WAVE& w) {
+    return std::fabs(w.info.fGain * w.info.fResolution);
 }
 
 // The range as a save can use it: nothing after the last sample captured (a
@@ -106,7 +112,8 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
 
     result.range = CRngFlt(0.0f, 0.0f);
     result.bLocated = locator == LOCATOR_REFINED
-                          ? LocateSpeechRefined(*volume, result.range, RecordedSeconds(w))
+                          ? LocateSpeechRefined(*volume, result.range, RecordedSeconds(w),
+                                                LevelStep(w))
                           : LocateSpeech(*volume, result.range);
     FitToRecorded(w, locator, result);
     return 1;
