@@ -44,6 +44,9 @@ constexpr float kMargin = 0.12f; // seconds added before the start and after the
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
 constexpr float kReach = 0.7f;
+// Such a word reaches at least 5 % of the speech's peak (-26 dB): a breath
+// before the speech stays under it.
+constexpr float kQuietWord = 0.05f;
 // Past the followed end, a mean of 9 frames more than 4 spreads of such means
 // above the floor is still speech (a long faint final consonant), within
 // 0.15 s of that end; the spread is measured on at least 20 such means of
@@ -265,27 +268,32 @@ long Outward(const LEVELS& lv, long from, long stop, int dir, float edge, long j
 // quiet word that never reaches the speech level), or -1 when there is none.
 // Each frame is judged alone: averaging would smear a short loud click over
 // enough frames to pass.
-long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach) {
+long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach,
+               float least) {
     long count = 0;
+    float top = 0.0f;
     for (long i = from + dir; i != stop; i += dir) {
-        if (lv.v[size_t(i)] - lv.floor > edge) {
+        const float x = lv.v[size_t(i)];
+        if (x - lv.floor > edge) {
             ++count;
+            top = std::max(top, x);
         } else {
-            if (count > kMaxBurst) return i - dir;
+            if (count > kMaxBurst && top >= least) return i - dir;
             if (std::abs(i - from) > reach) return -1;
             count = 0;
+            top = 0.0f;
         }
     }
-    return count > kMaxBurst ? stop - dir : -1;
+    return count > kMaxBurst && top >= least ? stop - dir : -1;
 }
 
 // Outward as above up to `near` (short of a dropped burst), then on across
 // quieter words within reach up to `stop`: each one found is followed outward
 // in turn.
 long Reach(const LEVELS& lv, long from, long near, long stop, int dir, float edge, long join,
-           long reach) {
+           long reach, float least) {
     long end = Outward(lv, from, near, dir, edge, join);
-    for (long next; (next = Sustained(lv, end, stop, dir, edge, reach)) >= 0;)
+    for (long next; (next = Sustained(lv, end, stop, dir, edge, reach, least)) >= 0;)
         end = Outward(lv, next, stop, dir, edge, join);
     return end;
 }
@@ -335,7 +343,8 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     b.peak = *std::max_element(v.begin(), v.begin() + r);
     b.measured = NoiseFloor(v, r);
     b.floor = b.measured;
-    if (b.floor.mean < kFloorMin * b.peak) b.floor = {kFloorMin * b.peak, 0.0f, b.floor.count};
+    if (b.floor.mean < kFloorMin * b.peak)
+        b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
     b.floor.spread = std::max({b.floor.spread, kMinSpread * b.floor.mean, kStepSpread * quantum});
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
@@ -402,8 +411,9 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, flo
     const long s0 = runs.before.a < 0 ? -1 : std::min(first.a - 1, runs.before.b + guard);
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
     const long reach = std::lround(kReach / kFrame);
-    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, join, reach);
-    long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach);
+    const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
+    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, join, reach, kQuietWord * top);
+    long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach, kQuietWord * top);
     DBG("s0 %ld e0 %ld s %ld e %ld\n", s0, e0, s, e);
     if (b.longEdge > 0.0f)
         e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
