@@ -60,7 +60,7 @@ void DlgRecord::LevelEnd() {
 }
 
 void DlgRecord::LevelSpeech(int located) {
-    if (!m_options.bLevelMeter || located) return;
+    if (!m_options.bLevelMeter || located || m_options.iLocator != LOCATOR_REFINED) return;
     // A clipped take is worth knowing about first: something loud was recorded.
     CControl* line = GetDlgItem(IDC_STATIC_TAKE);
     if (line && m_levelMeter.HasTake() && !m_levelMeter.TakeClipped())

@@ -6,22 +6,20 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
-#define DBG(...) do { if (getenv("VOK_LOCDBG")) fprintf(stderr, __VA_ARGS__); } while (0)
 
 namespace {
 constexpr float kDefaultStart = 0.25f;
 constexpr float kFrame = 0.01f;     // seconds per frame: one "Volume" point
 constexpr long kMinTail = 5;        // identical frames at the end taken as unrecorded
 constexpr long kFloorFrames = 10;   // the floor is the quietest mean over this many frames
+constexpr int kFloorPasses = 2;     // widenings of the floor towards the room's usual level
 constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a noiseless recording
 // Speech stands 8 spreads of the floor, and at least 40 % (3 dB), above its
 // mean; a spread is taken as at least 2 % of the mean (the 8-bit steps).
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
-// and at least a quarter of the level of one sample step (a room under one
+// and at least a tenth of the level of one sample step (a room under one
 // count at 8 bits reads as steps, not as a noise of its own).
 constexpr float kStepSpread = 0.1f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
@@ -29,6 +27,7 @@ constexpr float kStepSpread = 0.1f;
 constexpr float kEdgeSpread = 2.0f;
 constexpr long kEdgeHalf = 2;
 constexpr float kJoin = 0.15f;   // seconds: edges are followed across shorter gaps
+constexpr float kJoinStart = 0.08f; // ... at the start (a breath a little before the word)
 constexpr float kRunJoin = 0.2f; // seconds: closer runs are one (a burst so near is speech)
 // The floor that decides the edges is measured again on the frames up to
 // 0.2 s after the loud part of the speech (frames of at least 20 % of its
@@ -39,7 +38,7 @@ constexpr float kAfter = 0.2f;
 constexpr long kMinQuiet = 10;
 constexpr float kNearSpread = 2.0f;
 constexpr long kMaxBurst = 5;    // frames above the floor: under 0.05 s of sound with the window
-constexpr long kMaxClicks = 10; // frames sounding in a run of clicks (a key press and release)
+constexpr long kMaxClicks = 6; // frames sounding in a run of clicks (a key press and release)
 constexpr float kMargin = 0.12f; // seconds added before the start and after the end
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
@@ -47,6 +46,8 @@ constexpr float kReach = 0.7f;
 // Such a word reaches at least 5 % of the speech's peak (-26 dB): a breath
 // before the speech stays under it.
 constexpr float kQuietWord = 0.05f;
+// Runs of speech start at 5 % of the recording's peak or more.
+constexpr float kSeed = 0.05f;
 // Past the followed end, a mean of 9 frames more than 4 spreads of such means
 // above the floor is still speech (a long faint final consonant), within
 // 0.15 s of that end; the spread is measured on at least 20 such means of
@@ -161,8 +162,17 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m) {
     }
     const std::vector<float> quietest(v.begin() + at, v.begin() + at + w);
     const FLOOR q = Spread(quietest, w, INFINITY);
-    const float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
+    float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
     FLOOR f = Spread(v, m, limit);
+    // A room's noise comes and goes: its quietest 0.1 s is quieter than its
+    // usual level. The frames within 3 spreads of the floor so far widen it
+    // towards that level, twice; speech, far louder, stays out.
+    for (int pass = 0; pass < kFloorPasses && f.count > 0; ++pass) {
+        const float wider = f.mean + 3.0f * f.spread;
+        if (!(wider > limit)) break;
+        limit = wider;
+        f = Spread(v, m, limit);
+    }
     f.limit = limit;
     return f;
 }
@@ -264,8 +274,9 @@ long Outward(const LEVELS& lv, long from, long stop, int dir, float edge, long j
 
 // From frame `from` in direction dir up to frame `stop` (not included), within
 // `reach` frames: the far end of the first stretch of more than kMaxBurst
-// consecutive frames that each stand above the floor by more than edge (a
-// quiet word that never reaches the speech level), or -1 when there is none.
+// consecutive frames that each stand above the floor by more than edge, one
+// of them at least `least` (a quiet word that never reaches the speech level,
+// not a breath), or -1 when there is none.
 // Each frame is judged alone: averaging would smear a short loud click over
 // enough frames to pass.
 long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach,
@@ -349,6 +360,9 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);
+    // Speech is sought where the recording is loud: a breath or a far creak,
+    // well under its peak, is reached from the speech if at all.
+    b.on = std::max(b.on, kSeed * b.peak);
     b.edge = kEdgeSpread * b.floor.spread;
     const float spread = LongSpread(v, r, b.measured.limit);
     if (spread >= 0.0f)
@@ -399,9 +413,7 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, flo
     RUNS runs = SpeechRuns(b, v, m, runJoin);
     if (runs.speech.empty()) return 0;
 
-    DBG("m %ld peak %g floor %g/%g measured %g/%g on %g edge %g long %g runs %zu first %ld-%ld last %ld-%ld before %ld-%ld after %ld-%ld\n", m, b.peak, b.floor.mean, b.floor.spread, b.measured.mean, b.measured.spread, b.on, b.edge, b.longEdge, runs.speech.size(), runs.speech.front().a, runs.speech.front().b, runs.speech.back().a, runs.speech.back().b, runs.before.a, runs.before.b, runs.after.a, runs.after.b);
     Remeasure(v, m, runJoin, quantum, b, runs);
-    DBG("remeasured: floor %g/%g on %g edge %g long %g runs %zu first %ld-%ld last %ld-%ld before %ld-%ld after %ld-%ld\n", b.floor.mean, b.floor.spread, b.on, b.edge, b.longEdge, runs.speech.size(), runs.speech.front().a, runs.speech.front().b, runs.speech.back().a, runs.speech.back().b, runs.before.a, runs.before.b, runs.after.a, runs.after.b);
     const LEVELS lv{v, b.floor.mean, b.measured.mean};
 
     // Outward to the last active frames, short of a dropped burst and the
@@ -412,9 +424,9 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, flo
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
     const long reach = std::lround(kReach / kFrame);
     const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
-    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, join, reach, kQuietWord * top);
+    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, std::lround(kJoinStart / kFrame), reach,
+                         kQuietWord * top);
     long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach, kQuietWord * top);
-    DBG("s0 %ld e0 %ld s %ld e %ld\n", s0, e0, s, e);
     if (b.longEdge > 0.0f)
         e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
 
