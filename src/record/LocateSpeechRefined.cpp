@@ -19,8 +19,8 @@ constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a nois
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
-// and at least a tenth of the level of one sample step (a room under one
-// count at 8 bits reads as steps, not as a noise of its own).
+// and, for a floor under one sample step, at least a tenth of that step (a
+// room under one count at 8 bits reads as steps, not as a noise of its own).
 constexpr float kStepSpread = 0.1f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
@@ -356,7 +356,8 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     b.floor = b.measured;
     if (b.floor.mean < kFloorMin * b.peak)
         b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
-    b.floor.spread = std::max({b.floor.spread, kMinSpread * b.floor.mean, kStepSpread * quantum});
+    b.floor.spread = std::max(b.floor.spread, kMinSpread * b.floor.mean);
+    if (b.floor.mean < quantum) b.floor.spread = std::max(b.floor.spread, kStepSpread * quantum);
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);
