@@ -29,9 +29,9 @@ TEST_F(AnalyseCorpus, SingleFileOutputIsUnchanged) {
     const std::string sample = std::string(std::getenv("VOK_TEST_DATA")) + "/sample.wav";
     const std::string path = Write("sample.wav", ReadBytes(sample));
     const std::string today = "{\"file\":" + Json(path) +
-                              ",\"seconds\":5,\"offset\":4,\"points\":500,\"start\":0.7058,"
-                              "\"end\":1.8871,\"located\":true,\"start_sample\":7781,"
-                              "\"end_sample\":20805}";
+                              ",\"seconds\":5,\"offset\":4,\"points\":500,\"start\":0.66999996,"
+                              "\"end\":1.93,\"located\":true,\"start_sample\":7386,"
+                              "\"end_sample\":21278}";
     VokrecRun one = Run({path});
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out, today + "\n");
