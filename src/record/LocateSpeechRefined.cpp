@@ -13,14 +13,16 @@ constexpr float kFrame = 0.01f;     // seconds per frame: one "Volume" point
 constexpr long kMinTail = 5;        // identical frames at the end taken as unrecorded
 constexpr long kFloorFrames = 10;   // the floor is the quietest mean over this many frames
 constexpr int kFloorPasses = 2;     // widenings of the floor towards the room's usual level
+constexpr float kUnsteady = 0.15f;  // ... when its spread is more than this share of its mean
 constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a noiseless recording
 // Speech stands 8 spreads of the floor, and at least 40 % (3 dB), above its
 // mean; a spread is taken as at least 2 % of the mean (the 8-bit steps).
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
-// and, for a floor under one sample step, at least a tenth of that step (a
-// room under one count at 8 bits reads as steps, not as a noise of its own).
+// and, for a floor with frames silent to the bit, at least a tenth of one
+// sample step (a room under one count at 8 bits reads as steps, not as a
+// noise of its own).
 constexpr float kStepSpread = 0.1f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
@@ -64,6 +66,7 @@ struct Run {
 struct FLOOR {
     float mean = 0.0f, spread = 0.0f;
     long count = 0;     // frames it was measured on
+    bool zero = false;  // one of them silent to the bit
     float limit = 0.0f; // the loudest level taken as floor
 };
 
@@ -164,16 +167,19 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m) {
     const FLOOR q = Spread(quietest, w, INFINITY);
     float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
     FLOOR f = Spread(v, m, limit);
-    // A room's noise comes and goes: its quietest 0.1 s is quieter than its
-    // usual level. The frames within 3 spreads of the floor so far widen it
-    // towards that level, twice; speech, far louder, stays out.
-    for (int pass = 0; pass < kFloorPasses && f.count > 0; ++pass) {
+    // A room's noise comes and goes (its spread is a large share of its
+    // level): its quietest 0.1 s is quieter than its usual level. The frames
+    // within 3 spreads of the floor so far widen it towards that level,
+    // twice; speech, far louder, stays out.
+    for (int pass = 0; pass < kFloorPasses && f.count > 0 && f.spread > kUnsteady * f.mean;
+         ++pass) {
         const float wider = f.mean + 3.0f * f.spread;
         if (!(wider > limit)) break;
         limit = wider;
         f = Spread(v, m, limit);
     }
     f.limit = limit;
+    f.zero = std::find(quietest.begin(), quietest.end(), 0.0f) != quietest.end();
     return f;
 }
 
@@ -357,7 +363,7 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     if (b.floor.mean < kFloorMin * b.peak)
         b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
     b.floor.spread = std::max(b.floor.spread, kMinSpread * b.floor.mean);
-    if (b.floor.mean < quantum) b.floor.spread = std::max(b.floor.spread, kStepSpread * quantum);
+    if (b.measured.zero) b.floor.spread = std::max(b.floor.spread, kStepSpread * quantum);
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);

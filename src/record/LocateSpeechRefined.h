@@ -7,10 +7,11 @@
 //      recording stopped before its channel was full) is not searched;
 //   2. the floor is the level of the quietest frames (those no louder than
 //      the quietest 0.1 s), widened twice to the frames within 3 spreads of
-//      it (a room's noise comes and goes): their mean and spread, the mean at
-//      least a thousandth of the peak, the spread of a floor under one
-//      sample step at least a tenth of it (at 8 bits a quiet room toggles by
-//      one step);
+//      it when its spread is over 15 % of its mean (a room's noise comes
+//      and goes): their mean and spread, the mean at least a thousandth of
+//      the peak, the spread of a floor with frames silent to the bit at least
+//      a tenth of one sample step (at 8 bits a quiet room toggles by one
+//      step);
 //   3. speech frames stand clearly above the floor (8 spreads, and at least
 //      40 %) and reach 5 % of the recording's peak; runs of them closer than
 //      0.2 s are joined (stop closures, short pauses, a short final consonant
@@ -59,7 +60,8 @@ class SOFTCHANNELS;
 // place of step 1 (which cannot tell an unrecorded rest read as 0 from
 // recorded digital silence).
 // quantum, when above 0, is the level of one sample step of the recording
-// (a count): the spread of a floor under it is taken as at least a tenth of it.
+// (a count): the spread of a floor with frames silent to the bit is taken as at
+// least a tenth of it.
 int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds = -1.0f,
                         float quantum = 0.0f);
 // The same on channel chan of the list; a missing channel gives 0 with the

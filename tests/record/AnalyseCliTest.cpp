@@ -55,8 +55,9 @@ TEST_F(AnalyseCli, DefaultRecordTimeAndDefaultMarkers) {
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(Number(a.out, "seconds"), 10);
     EXPECT_EQ(Field(a.out, "located"), "true");
-    EXPECT_NEAR(Number(a.out, "start"), 1.9, 0.02);
-    EXPECT_NEAR(Number(a.out, "end"), 2.6, 0.02);
+    // The refined locator's 0.12-s margin, from the quiet frames either side.
+    EXPECT_NEAR(Number(a.out, "start"), 1.87, 0.02);
+    EXPECT_NEAR(Number(a.out, "end"), 2.63, 0.02);
     VokrecRun b = Run({Write("two.wav", Wav(Speech(2.0, 1.0, 1.2)))});
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Number(b.out, "seconds"), 2);

@@ -298,7 +298,7 @@ TEST_F(AnalyseCorpus, MixedFormatsInOneRun) {
     }
     EXPECT_EQ(lines[2], "{\"file\":" + Json(args[4]) +
                             ",\"error\":\"not 8- or 16-bit (24 bits per sample)\"}");
-    EXPECT_NEAR(Number(lines[0], "start"), 11.9, 0.02);
+    EXPECT_NEAR(Number(lines[0], "start"), 11.87, 0.02);
     EXPECT_EQ(Number(lines[0], "seconds"), 30);
     for (size_t i : {3u, 4u}) {
         EXPECT_NEAR(Number(lines[i], "start"), Number(lines[1], "start"), 0.01) << lines[i];

@@ -152,7 +152,7 @@ TEST(RecordingAnalysis, MarkersEndAtTheLastSampleCaptured) {
         float lo;
     };
     for (const Case& c : {Case{Burst(0, 0.6, 1.0, 50), LOCATOR_SPEC, 1, 0.5f},
-                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.5f},
+                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.47f},
                           Case{room, LOCATOR_REFINED, 0, 0.0f},
                           Case{room, LOCATOR_SPEC, 1, -1.0f}}) {
         Recording r(10, 1.0, c.input);
@@ -161,7 +161,9 @@ TEST(RecordingAnalysis, MarkersEndAtTheLastSampleCaptured) {
         ASSERT_EQ(AnalyseRecording(r.list, 0, a, c.locator), 1);
         EXPECT_EQ(a.bLocated, c.located) << c.locator;
         EXPECT_EQ(a.range.Hi, last) << c.locator;
-        if (c.lo >= 0.0f) EXPECT_NEAR(a.range.Lo, c.lo, 0.012) << c.locator;
+        if (c.lo >= 0.0f) {
+            EXPECT_NEAR(a.range.Lo, c.lo, 0.012) << c.locator;
+        }
     }
 }
 
