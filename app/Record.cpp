@@ -47,9 +47,10 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  Exits 0 when the dialog ends with OK, 1 on Cancel, 2 on bad arguments\n"
                      "  and 3 when there is no sound capture device or it cannot record in\n"
                      "  the format asked for.\n"
-                     "  --locate chooses how the markers are placed after a recording: spec\n"
-                     "  (the standard locator, the default) or refined (measures the noise\n"
-                     "  floor, keeps weak word edges, ignores key clicks).\n"
+                     "  --locate chooses how the markers are placed after a recording: refined\n"
+                     "  (the default: measures the noise floor, keeps weak word edges, ignores\n"
+                     "  key clicks, marks a take without speech whole) or spec (the standard\n"
+                     "  locator).\n"
                      "  The capture device is the default input, or the one named by\n"
                      "  VOK_AUDIO_DEVICE.\n"
                      "  --device NAME  records from and plays to the device NAME (its exact name\n"
@@ -60,7 +61,8 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  --bits 8|16    bits per sample (default 8); recordings are mono\n"
                      "  --progress     ticks the items whose file is in DIR; \"n of m recorded\"\n"
                      "  --resume       starts at the first item without a file in DIR\n"
-                     "  --meter        level meter while recording; \"Clipped\" / \"Very quiet\"\n"
+                     "  --meter        level meter while recording; \"Clipped\" / \"Very quiet\" /\n"
+                     "                 \"No speech found\" after it\n"
                      "  --keys         Ctrl+R Record, Ctrl+T Stop, Ctrl+P Play, Ctrl+S Save,\n"
                      "                 Ctrl+N Next; graph focused: Left/Right start marker,\n"
                      "                 Shift+Left/Right end marker, 10 ms (with Ctrl 100 ms)\n"
@@ -168,6 +170,7 @@ int RunRecord(int argc, char** argv) {
     std::vector<std::string> items;
     bool haveList = false;
     RECORD_OPTIONS options;
+    options.iLocator = LOCATOR_REFINED;
     bool choose = false;
     // The names with their lines for the checks; where tells what a line is.
     std::vector<ITEM_NAME> names;

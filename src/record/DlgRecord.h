@@ -207,6 +207,7 @@ class VOK_API DlgRecord : public CDialog {
     void LevelStart();  // a recording starts
     void LevelBuffer(); // a buffer has arrived
     void LevelEnd();    // the recording has ended, before its analysis
+    void LevelSpeech(int located); // after the analysis: the refined locator found no speech
     void InitKeyboard();
     bool OnGraphKey(unsigned key, unsigned flags);
     void OnItemSaved(); // the current item's file is in place

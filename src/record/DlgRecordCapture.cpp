@@ -103,6 +103,7 @@ void DlgRecord::OnButtonStop() {
     RECORDING_ANALYSIS result;
     AnalyseRecording(m_channels, m_iWaveChan, result, m_options.iLocator);
     m_iVolumeChan = result.iVolumeChan;
+    LevelSpeech(result.bLocated);
 
     GraphSetMarkers(result.range.Lo, result.range.Hi);
     CounterStop();

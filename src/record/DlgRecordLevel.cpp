@@ -1,6 +1,7 @@
 // The level meter while recording, and after it the take's "Clipped" (a sample
-// at full scale) or "Very quiet" (peak below -40 dBFS) line, shown until the
-// next recording starts. Neither stops a save.
+// at full scale), "Very quiet" (peak below -40 dBFS) or "No speech found" (the
+// analysis located none) line, shown until the next recording starts. None
+// stops a save.
 #include "channels/SoftChanWave.h"
 #include "graph/LevelMeterWnd.h"
 #include "record/DlgRecord.h"
@@ -56,4 +57,12 @@ void DlgRecord::LevelEnd() {
         line->SetWindowText("Clipped");
     else if (m_levelMeter.TakePeakDb() < LEVEL_METER::kQuietDb)
         line->SetWindowText("Very quiet");
+}
+
+void DlgRecord::LevelSpeech(int located) {
+    if (!m_options.bLevelMeter || located || m_options.iLocator != LOCATOR_REFINED) return;
+    // A clipped take is worth knowing about first: something loud was recorded.
+    CControl* line = GetDlgItem(IDC_STATIC_TAKE);
+    if (line && m_levelMeter.HasTake() && !m_levelMeter.TakeClipped())
+        line->SetWindowText("No speech found");
 }

@@ -167,14 +167,16 @@ TEST_F(DlgRecordCapture, StopMeasuresTheDcLevelAndIgnoresLateNotifications) {
         SOFTCHAN* vol = d.m_channels.GetChan(d.m_iVolumeChan);
         ASSERT_NE(vol, nullptr);
         // The level steps up where the recording ends (0 before, 15.625
-        // after): the "speech" runs from there to the end of the curve.
+        // after): the "speech" runs from there to the end of the curve, and
+        // the end marker stops at the last sample captured.
         const double recordedEnd = (w->GetLastSavedSample() + 1) / 11025.0;
         const CRngFlt marks = d.GetMarkedTimes();
         if (recordedEnd > 0.26)
             EXPECT_NEAR(marks.Lo, recordedEnd - 0.1, 0.02);
         else
             EXPECT_FLOAT_EQ(marks.Lo, 0.15f); // above the threshold from the start
-        EXPECT_FLOAT_EQ(marks.Hi, vol->fDt * float(vol->RtnNel() - 1));
+        EXPECT_LT(w->TimeOfIndex(w->GetLastSavedSample()), vol->fDt * float(vol->RtnNel() - 1));
+        EXPECT_FLOAT_EQ(marks.Hi, w->TimeOfIndex(w->GetLastSavedSample()));
 
         // Notifications after the stop change nothing.
         d.PostMessage(DlgRecord::WM_WAVEIN, 100, 1);

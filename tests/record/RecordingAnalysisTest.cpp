@@ -158,6 +158,32 @@ TEST(RecordingAnalysis, SpeechAtTheEndRunsToTheEndOfTheCurve) {
     EXPECT_FLOAT_EQ(a.range.Hi, volume->TimeOfIndex(volume->RtnNel() - 1));
 }
 
+// Speech up to where a recording was stopped: the margin after it would put
+// the end marker after the last sample captured; either locator's end stops
+// there. A recording of room noise alone is marked whole by the refined one.
+TEST(RecordingAnalysis, MarkersEndAtTheLastSampleCaptured) {
+    const auto room = [](long i) { return uint8_t(127 + (i * 7919 + i / 5) % 3); };
+    struct Case {
+        std::function<uint8_t(long)> input;
+        int locator, located;
+        float lo;
+    };
+    for (const Case& c : {Case{Burst(0, 0.6, 1.0, 50), LOCATOR_SPEC, 1, 0.5f},
+                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.47f},
+                          Case{room, LOCATOR_REFINED, 0, 0.0f},
+                          Case{room, LOCATOR_SPEC, 1, -1.0f}}) {
+        Recording r(10, 1.0, c.input);
+        const float last = r.wave->TimeOfIndex(r.wave->GetLastSavedSample());
+        RECORDING_ANALYSIS a;
+        ASSERT_EQ(AnalyseRecording(r.list, 0, a, c.locator), 1);
+        EXPECT_EQ(a.bLocated, c.located) << c.locator;
+        EXPECT_EQ(a.range.Hi, last) << c.locator;
+        if (c.lo >= 0.0f) {
+            EXPECT_NEAR(a.range.Lo, c.lo, 0.012) << c.locator;
+        }
+    }
+}
+
 TEST(RecordingAnalysis, EveryRecordingAfterEmptyingTheListGetsChannels0To2) {
     Recording r(2, 2.0, Burst(1, 0.5, 0.9, 30));
     RECORDING_ANALYSIS first;
