@@ -4,6 +4,7 @@
 #include "support/SafeSave.h"
 #include "capture/WavWriter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -231,4 +232,19 @@ TEST_F(SafeSaveTest, TemporaryFileOfALiveSaveIsKeptWhateverItsPid) {
     EXPECT_FALSE(fs::exists(folder / foreign));
     close(ready[0]);
     close(ready[1]);
+}
+
+// A save that must not replace (a take file) fails on an existing name with
+// EEXIST and leaves that file as it was; on a new name it leaves no
+// temporary file behind.
+TEST_F(SafeSaveTest, KeepExistingNeverReplaces) {
+    Write(folder / "t.wav", "old");
+    const WAVEFORMATEX f = Format8();
+    errno = 0;
+    EXPECT_EQ(WAVWriter().SaveIn(folder.string(), "t.wav", &f, "ab", 2, false, true), 0);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Read(folder / "t.wav"), "old");
+    EXPECT_EQ(WAVWriter().SaveIn(folder.string(), "new.wav", &f, "ab", 2, false, true), 1);
+    EXPECT_EQ(Read(folder / "new.wav").substr(46), "ab");
+    EXPECT_EQ(Tree(folder), (std::set<std::string>{"new.wav", "real", "t.wav"}));
 }
