@@ -4,6 +4,7 @@
 // between processes, and a kill -9 at any moment leaving every row's take on
 // disk.
 #include "RecordTestEnv.h"
+#include "capture/CaptureTypes.h"
 #include "record/TakeLog.h"
 #include "support/FolderRead.h"
 #include "support/SafeSave.h"
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -25,21 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 WAVEFORMATEX Format8() {
-    WAVEFORMATEX f{};
-    f.wFormatTag = 1;
-    f.nChannels = 1;
-    f.nSamplesPerSec = f.nAvgBytesPerSec = 11025;
-    f.nBlockAlign = 1;
-    f.wBitsPerSample = 8;
-    return f;
+    return MakeWaveFormat(RATE_11025, SAMPLE_8BIT);
 }
 
 std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const std::vector<uint8_t> bytes = ReadBytes(p.string());
+    return {bytes.begin(), bytes.end()};
 }
 void Write(const fs::path& p, const std::string& s) {
-    std::ofstream(p, std::ios::binary) << s;
+    WriteBytes(p.string(), {s.begin(), s.end()});
 }
 
 // Adds a take of item holding bytes; its take file, or "" on failure.
