@@ -293,10 +293,12 @@ bool DlgRecord::HasUnsavedTake() const {
 bool DlgRecord::BeforeClose() {
     if (m_options.bKeepTakes) {
         if (m_bRecording) OnButtonStop(); // the take ends, and is kept
-        if (m_unwritten.empty()) return true;
-        const std::string fault = WriteUnwritten();
+        std::string fault = m_unwritten.empty() ? std::string() : WriteUnwritten();
+        std::string why;
+        if (fault.empty() && m_takeLog.Unwritten() && m_takeLog.Flush(&why))
+            fault = why + ": the rows of this session are not in it.";
         if (fault.empty()) return true;
-        return AfxMessageBox(fault + "\nClose all the same? The takes not written are lost.",
+        return AfxMessageBox(fault + "\nClose all the same? What was not written is lost.",
                              MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
     if (!AnySessionAid()) return true;

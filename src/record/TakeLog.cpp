@@ -171,6 +171,7 @@ void TAKE_LOG::Close() {
     m_lock.Release();
     m_rows.clear();
     m_bInStep = false;
+    m_bDirty = false;
     m_strFault.clear();
 }
 
@@ -221,6 +222,7 @@ int TAKE_LOG::AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* 
         errno = 0;
         if (WAVWriter().SaveIn(m_strFolder, r.strTake, &fmt, data, int(nBytes), true, true)) {
             m_rows.push_back(r);
+            m_bDirty = true;
             return 0;
         }
         if (errno != EEXIST) return ErrnoOr(EIO);
@@ -250,6 +252,7 @@ bool TAKE_LOG::MarkSaved(const std::string& take, const TAKE_ROW& saved) {
     row->tWhen = saved.tWhen;
     row->strStatus = kSaved;
     Supersede(m_rows, saved.strFile, row);
+    m_bDirty = true;
     return true;
 }
 
@@ -281,6 +284,7 @@ int TAKE_LOG::Flush(std::string* why) {
     const int err = ok ? 0 : ErrnoOr(EIO);
     if (fd >= 0) ::close(fd);
     if (err && why) *why = std::string(kManifest) + " could not be written: " + std::strerror(err);
+    if (!err) m_bDirty = false;
     return err;
 }
 

@@ -76,6 +76,8 @@ class TAKE_LOG {
     const std::vector<TAKE_ROW>& Rows() const { return m_rows; }
     // Indices of the rows of item's takes, oldest first, one per take file.
     std::vector<size_t> TakesOf(const std::string& item) const;
+    // Rows added or changed since the last successful Flush.
+    bool Unwritten() const { return m_bDirty; }
     // Why the manifest on disk could not be read; "" once it is in step.
     const std::string& ManifestFault() const { return m_strFault; }
 
@@ -104,5 +106,6 @@ class TAKE_LOG {
     std::string m_strFolder;
     std::vector<TAKE_ROW> m_rows;
     bool m_bInStep = false; // the rows hold what the manifest on disk holds, and more
+    bool m_bDirty = false;
     std::string m_strFault;
 };

@@ -371,11 +371,19 @@ TEST(DlgRecordTakes, LinkedManifestIsLeftAloneAndItsRowsKept) {
         EXPECT_EQ(boxes.last().rfind(why, 0), 0u) << boxes.last();
         EXPECT_TRUE(fs::is_symlink(folder + "/session.csv"));
         EXPECT_EQ(ReadBytes(secret), (std::vector<uint8_t>{'K', 'E', 'Y'}));
+        // Closing now would lose the rows: asked, and No stays.
+        boxes.answer = IDNO;
+        QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+        ASSERT_EQ(boxes.texts.size(), 3u);
+        EXPECT_EQ(boxes.last(), "session.csv is a symbolic link: the rows of this session are "
+                                "not in it.\nClose all the same? What was not written is lost.");
+        EXPECT_TRUE(d.GetSafeHwnd()->isVisible());
         fs::remove(folder + "/session.csv");
         RecordTake(d, TakeInput(1));
-        EXPECT_EQ(boxes.texts.size(), 2u) << boxes.last();
-        d.EndDialog(IDCANCEL);
+        EXPECT_EQ(boxes.texts.size(), 3u) << boxes.last();
+        QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape); // all written: nothing to ask
     });
+    EXPECT_EQ(boxes.texts.size(), 3u) << boxes.last();
     const std::vector<TAKE_ROW> rows = Rows(folder);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strTake, "takes/a01/a01.001.wav");
