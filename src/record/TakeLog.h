@@ -99,6 +99,9 @@ class TAKE_LOG {
     int Load(std::vector<TAKE_ROW>& rows);
     // Puts the rows of a manifest read late in front of those made since.
     void Merge(std::vector<TAKE_ROW> onDisk);
+    // Every saved row of file in rows but keep becomes superseded.
+    static void Supersede(std::vector<TAKE_ROW>& rows, const std::string& file,
+                          const TAKE_ROW* keep);
     // The next free take number of item: after the highest on disk or listed.
     int NextTakeNo(const std::string& item) const;
 
