@@ -484,3 +484,25 @@ TEST(DlgRecordTakes, ClosingWithAnUnsavedTakeAsks) {
         EXPECT_EQ(boxes.texts.size(), asked) << boxes.last();
     }
 }
+
+// A "takes" that is a symbolic link to a folder elsewhere is not followed:
+// the take is reported as not written and nothing is made there.
+TEST(DlgRecordTakes, TakesLinkedOutsideTheFolderAreNotFollowed) {
+    MessageCapture boxes;
+    const std::string outer = NewFolder("takes-outside");
+    const std::string folder = outer + "/in", outside = outer + "/out";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, folder + "/takes");
+    DlgRecord d(folder.c_str(), kItems, 1);
+    d.SetOptions(KeepTakes());
+    runWith(d, [&] {
+        RecordTake(d, TakeInput(0));
+        d.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.last().rfind("The take of a01.wav could not be written: ", 0), 0u)
+        << boxes.last();
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists(folder + "/session.csv"));
+}
