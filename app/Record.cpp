@@ -9,6 +9,7 @@
 #include "platform/WaveIn.h"
 #include "record/DlgRecord.h"
 #include "record/ItemList.h"
+#include "support/FolderLock.h"
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "                     [--device NAME] [--rate HZ] [--bits 8|16]\n"
                      "                     [--locate spec|refined] [--progress] [--resume]\n"
                      "                     [--meter] [--keys] [--help-button] [--session]\n"
-                     "                     [--keep-takes] [--choose]\n"
+                     "                     [--keep-takes] [--speaker ID] [--choose]\n"
                      "  Records each item through the \"Record Item\" dialog into DIR/NAME.\n"
                      "  --item-file holds one name per line (UTF-8 text, names of at most 1024\n"
                      "  bytes; blank lines and surrounding spaces are ignored; a file with\n"
@@ -46,7 +47,8 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  opens, as is a folder that is missing or cannot be written to.\n"
                      "  Exits 0 when the dialog ends with OK, 1 on Cancel, 2 on bad arguments\n"
                      "  and 3 when there is no sound capture device or it cannot record in\n"
-                     "  the format asked for.\n"
+                     "  the format asked for, or when --keep-takes finds DIR in use by another\n"
+                     "  recording session.\n"
                      "  --locate chooses how the markers are placed after a recording: refined\n"
                      "  (the default: measures the noise floor, keeps weak word edges, ignores\n"
                      "  key clicks, marks a take without speech whole) or spec (the standard\n"
@@ -68,8 +70,13 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "                 Shift+Left/Right end marker, 10 ms (with Ctrl 100 ms)\n"
                      "  --help-button  the \"Help\" button shows a short help text\n"
                      "  --session      all of --progress --resume --meter --keys --help-button\n"
-                     "  --keep-takes   also keeps each saved item's whole take as DIR/takes/NAME\n"
-                     "                 and adds a row per save to DIR/session.csv\n"
+                     "  --keep-takes   keeps every take, written whole when the recording ends,\n"
+                     "                 as DIR/takes/STEM/STEM.NNN.wav (STEM: NAME without .wav),\n"
+                     "                 with a row per take in DIR/session.csv; \"take k of n\"\n"
+                     "                 and the < > buttons (PageUp/PageDown with --keys) choose\n"
+                     "                 the take that Save saves. DIR is locked (DIR/.vok-lock)\n"
+                     "                 while the dialog runs.\n"
+                     "  --speaker ID   the speaker column of DIR/session.csv\n"
                      "  --choose       asks for the folder (unless --folder is given) and for an\n"
                      "                 item file (unless items are given) in dialogs; cancelling\n"
                      "                 either exits 1.\n";
@@ -197,6 +204,14 @@ int RunRecord(int argc, char** argv) {
             folder = argv[++i];
         } else if (a == "--keep-takes") {
             options.bKeepTakes = 1;
+        } else if (a == "--speaker" && i + 1 < argc) {
+            options.strSpeaker = ItemList::Trim(argv[++i]);
+            const std::string fault =
+                options.strSpeaker.empty() ? "is empty" : ItemList::NameFault(options.strSpeaker);
+            if (!fault.empty()) {
+                std::fprintf(stderr, "vokrec record: --speaker ID %s\n", fault.c_str());
+                return 2;
+            }
         } else if (a == "--choose") {
             choose = true;
         } else if (a == "--device" && i + 1 < argc) {
@@ -292,6 +307,12 @@ int RunRecord(int argc, char** argv) {
             where = "item";
         }
         if (int r = CheckItemNames(names, where)) return r;
+    }
+    // Refused before any window opens; the dialog takes the lock itself.
+    if (std::string why; options.bKeepTakes && !FolderLock::Available(folder, &why)) {
+        std::fprintf(stderr, "vokrec record: cannot keep takes in %s: %s\n", MessageText(folder).c_str(),
+                     why.c_str());
+        return 3;
     }
     if (!options.strDevice.empty() && !SelectNamedDevice("record", options.strDevice)) return 3;
     if (waveInGetNumDevs() == 0) {

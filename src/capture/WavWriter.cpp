@@ -28,7 +28,7 @@ int WAVWriter::Save(const char* path, const WAVEFORMATEX* pFormat, const void* p
 
 int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
                       const WAVEFORMATEX* pFormat, const void* pData, int nBytes,
-                      bool makeFolders) {
+                      bool makeFolders, bool keepExisting) {
     int result = 1;
     SafeSave file;
     try {
@@ -67,11 +67,15 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
             const uint8_t zero = 0;
             if (std::fwrite(&zero, 1, 1, m_hmmio) != 1) throw int(kErrData);
         }
-        if (std::fflush(m_hmmio) != 0 || !file.Commit(fileno(m_hmmio))) throw int(kErrFinish);
+        if (std::fflush(m_hmmio) != 0) throw int(kErrFinish);
+        const int out = fileno(m_hmmio);
+        if (!(keepExisting ? file.CommitNew(out) : file.Commit(out))) throw int(kErrFinish);
     } catch (int) {
         result = 0;
     }
+    const int err = errno; // the reason of a failure, kept across the close
     if (m_hmmio) std::fclose(m_hmmio);
+    errno = err;
     m_hmmio = nullptr;
     return result;
 }

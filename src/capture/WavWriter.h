@@ -23,8 +23,11 @@ class VOK_API WAVWriter {
     // As Save, for the file name below folder: 0 when name would leave the
     // folder or passes through a symbolic link on the way. With makeFolders,
     // missing folders of name are made (below folder, not through a link).
+    // With keepExisting, an existing file of the name is never replaced: 0
+    // with errno EEXIST.
     int SaveIn(const std::string& folder, const std::string& name, const WAVEFORMATEX* pFormat,
-               const void* pData, int nBytes, bool makeFolders = false);
+               const void* pData, int nBytes, bool makeFolders = false,
+               bool keepExisting = false);
 
     FILE* m_hmmio = nullptr; // the open file, null outside Save
 

@@ -13,7 +13,8 @@ int DefaultSink(const std::string& text, unsigned type) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QGuiApplication::platformName() == "offscreen") {
         std::fprintf(stderr, "%s\n", text.c_str());
-        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+        const unsigned kind = type & 0xF;
+        return kind == MB_YESNO || kind == MB_YESNOCANCEL ? IDYES : IDOK;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & 0xF0) {
@@ -25,6 +26,8 @@ int DefaultSink(const std::string& text, unsigned type) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((type & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((type & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    if ((type & 0xF) == MB_YESNOCANCEL)
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QCoreApplication::applicationName(), QString::fromStdString(text),
                     buttons);
     switch (box.exec()) {

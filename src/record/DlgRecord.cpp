@@ -38,6 +38,7 @@ void DlgRecord::DoDataExchange(bool bSave) {
 bool DlgRecord::OnInitDialog() {
     // A shutdown of an earlier dialog in this process must not freeze this one.
     m_bShuttingDown = 0;
+    if (!OpenTakes()) return true;
     if (!m_options.strDevice.empty() && !m_bDeviceSelected) {
         m_strOldDevice = AudioSystem::SelectDevice(m_options.strDevice);
         m_bDeviceSelected = true;
@@ -73,6 +74,7 @@ void DlgRecord::EnableButtons() {
     set(IDC_BUTTON_PLAY, !busy && have);
     set(IDC_BUTTON_STOP, busy);
     set(IDC_BUTTON_SAVE, !busy && have);
+    UpdateTakeLine();
 }
 
 int DlgRecord::ShutDown() {
@@ -97,6 +99,7 @@ bool DlgRecord::OnCommand(int id, int code) {
         return true;
     }
     if (code != BN_CLICKED) return CDialog::OnCommand(id, code);
+    if (OnTakeCommand(id)) return true;
     switch (id) {
     case IDC_BUTTON_PLAY:
         OnButtonPlay();
@@ -134,6 +137,7 @@ intptr_t DlgRecord::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) 
 }
 
 void DlgRecord::OnCancel() {
+    if (!BeforeClose()) return;
     AbortRecording();
     StopPlaybackAndWait();
     CDialog::OnCancel();
@@ -143,6 +147,7 @@ void DlgRecord::OnSelchangeListFile() {
     const int sel = m_listFile.GetCurSel();
     if (sel >= 0 && sel < int(m_arrFiles.size())) m_strFile = m_arrFiles[size_t(sel)];
     UpdateLastItem(false);
+    UpdateTakeLine();
 }
 
 int DlgRecord::LocateSpeech(CRngFlt& range) {

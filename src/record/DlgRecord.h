@@ -10,6 +10,7 @@
 //   DlgRecordLevel.cpp    level meter, "Clipped" and "Very quiet"
 //   DlgRecordKeys.cpp     keyboard shortcuts and marker moves
 //   DlgRecordHelp.cpp     the help text
+//   DlgRecordTakes.cpp    every take kept, "take k of n", the manifest
 // A prompt script a host sets with SetScript (DlgRecordPrompt.cpp): the
 // prompt pane above the graph and a resizable window.
 //
@@ -27,6 +28,7 @@
 #include "record/PromptScript.h"
 #include "record/RecordOptions.h"
 #include "record/SoftChannels.h"
+#include "record/TakeLog.h"
 #include "support/Range.h"
 #include <atomic>
 #include <string>
@@ -57,6 +59,9 @@ class VOK_API DlgRecord : public CDialog {
     // Controls the session aids add: the "n of m recorded" line and the
     // "Clipped" / "Very quiet" line.
     enum : int { IDC_STATIC_PROGRESS = 2010, IDC_STATIC_TAKE = 2011 };
+    // Controls of kept takes: "take k of n" and the buttons stepping through
+    // the current item's takes.
+    enum : int { IDC_STATIC_TAKES = 2020, IDC_BUTTON_TAKE_PREV = 2021, IDC_BUTTON_TAKE_NEXT = 2022 };
     // The prompt pane a script adds.
     enum : int { IDC_PROMPT = 2012 };
     // Control ids of the child windows the dialog creates.
@@ -180,6 +185,20 @@ class VOK_API DlgRecord : public CDialog {
     LEVEL_METER m_levelMeter;
     CLevelMeterWnd* m_pLevelWnd = nullptr;
 
+    // Kept takes (bKeepTakes). The folder's takes and manifest, open (and the
+    // folder locked) for the dialog's run.
+    TAKE_LOG m_takeLog;
+    std::string m_strTakeItem; // the item the current take was recorded for
+    std::string m_strTakeFile; // its take file; "" while it is not on disk
+    // "take k of n" for the current item ("take - of n" while the take shown
+    // is not one of its takes; "no takes" before the first).
+    std::string TakeLineText() const;
+    // Shows take file take (a strTake of the log) as the current take: its
+    // analysis runs again. False, after a message, when it cannot be read.
+    bool LoadTake(const std::string& take);
+    // The text the speaker was given for item, written to the manifest.
+    std::string PromptTextOf(const std::string& item) const;
+
   protected:
     int LocateSpeech(CRngFlt& range);
 
@@ -211,9 +230,52 @@ class VOK_API DlgRecord : public CDialog {
     void InitKeyboard();
     bool OnGraphKey(unsigned key, unsigned flags);
     void OnItemSaved(); // the current item's file is in place
-    // Keeps the whole take and adds its row to the manifest; reports a
+
+    // Takes (DlgRecordTakes.cpp). Every recording is a take; m_nTake numbers
+    // them, so that a save of the same take and markers is known again.
+    bool OpenTakes(); // at open: false, after the message, when the folder is in use
+    void InitTakes();
+    void OnTakeStarting();
+    void OnTakeEnded(); // written at once with bKeepTakes
+    // Writes the takes that could not be written before; the reasons of
+    // those that still cannot be, one per line.
+    std::string WriteUnwritten();
+    // The take's row becomes saved for the item file just written; reports a
     // failure without touching the item's file.
     void KeepTake(long first, long last);
+    bool SameAsLastSave(long first, long last, bool anyFile) const;
+    void NoteSaved(long first, long last);
+    void StepTake(int step);
+    void ClearTake(); // the take is discarded by "Next"
+    void UpdateTakeLine();
+    bool OnTakeCommand(int id);
+    // Escape, close or OK: with a session aid on (and no kept takes) asks
+    // whether to save an unsaved take; false when the dialog is to stay.
+    bool BeforeClose();
+    bool AnySessionAid() const;
+    // The current recording has samples and was not saved as it is marked.
+    bool HasUnsavedTake() const;
+
+    // A fresh wave channel of nSamples in the recorder's format, the only
+    // channel left.
+    SOFTCHAN_WAVE* NewWaveChannel(long nSamples);
+    // The recording's "Volume" curve with the located markers, shown.
+    void AnalyseAndShow();
+
+    struct UNWRITTEN_TAKE {
+        TAKE_ROW row;
+        WAVEFORMATEX fmt{};
+        std::vector<uint8_t> data;
+        unsigned nTake = 0;
+        TAKE_ROW saved; // its save as an item file, once saved (strFile set)
+    };
+    std::vector<UNWRITTEN_TAKE> m_unwritten;
+    unsigned m_nTake = 0;
+    struct SAVED_TAKE {
+        unsigned nTake = 0;
+        long first = -1, last = -1;
+        std::string file;
+    } m_lastSave;
 
     // Graph and counter (DlgRecordGraph.cpp).
     void CreateChildWindows();

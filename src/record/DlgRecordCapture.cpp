@@ -49,25 +49,10 @@ void DlgRecord::OnButtonStart() {
         return;
     }
     m_recorder.SetFormat(rateChoice, sizeChoice);
-    const WAVEFORMATEX& fmt = m_recorder.GetWaveFormatEx();
-    const long nSamples = long(iTimes[m_iTimeSel]) * long(fmt.nSamplesPerSec);
-    const unsigned rate = fmt.nSamplesPerSec < 2 ? 1u : fmt.nSamplesPerSec;
-    const float dt = float(1.0L / (long double)rate);
-
-    ADCHANINFO& info = WaveChanInfo();
-    info = RecordingChannelInfo(fmt.wBitsPerSample);
-
-    m_recorder.SetSoftChan(nullptr);
-    m_channels.DeleteAll();
-    m_iVolumeChan = -1;
-    m_iWaveChan = m_channels.GetFreeChan(-1);
-    SOFTCHAN_WAVE* wave = nullptr;
-    if (fmt.wBitsPerSample == 16)
-        wave = new SOFTCHAN_WAVE16(m_iWaveChan, nSamples, dt, &info);
-    else
-        wave = new SOFTCHAN_WAVE8(m_iWaveChan, nSamples, dt, &info);
-    m_channels.AddChan(wave);
-    m_recorder.SetSoftChan(wave);
+    const long nSamples =
+        long(iTimes[m_iTimeSel]) * long(m_recorder.GetWaveFormatEx().nSamplesPerSec);
+    NewWaveChannel(nSamples);
+    OnTakeStarting();
     LevelStart();
 
     CounterShow(true);
@@ -85,6 +70,37 @@ void DlgRecord::OnButtonStart() {
     GraphShowChannel(-1);
 }
 
+SOFTCHAN_WAVE* DlgRecord::NewWaveChannel(long nSamples) {
+    const WAVEFORMATEX& fmt = m_recorder.GetWaveFormatEx();
+    const unsigned rate = fmt.nSamplesPerSec < 2 ? 1u : fmt.nSamplesPerSec;
+    const float dt = float(1.0L / (long double)rate);
+
+    ADCHANINFO& info = WaveChanInfo();
+    info = RecordingChannelInfo(fmt.wBitsPerSample);
+
+    m_recorder.SetSoftChan(nullptr);
+    m_channels.DeleteAll();
+    m_iVolumeChan = -1;
+    m_iWaveChan = m_channels.GetFreeChan(-1);
+    SOFTCHAN_WAVE* wave = nullptr;
+    if (fmt.wBitsPerSample == 16)
+        wave = new SOFTCHAN_WAVE16(m_iWaveChan, nSamples, dt, &info);
+    else
+        wave = new SOFTCHAN_WAVE8(m_iWaveChan, nSamples, dt, &info);
+    m_channels.AddChan(wave);
+    m_recorder.SetSoftChan(wave);
+    return wave;
+}
+
+void DlgRecord::AnalyseAndShow() {
+    RECORDING_ANALYSIS result;
+    AnalyseRecording(m_channels, m_iWaveChan, result, m_options.iLocator);
+    m_iVolumeChan = result.iVolumeChan;
+    LevelSpeech(result.bLocated);
+    GraphSetMarkers(result.range.Lo, result.range.Hi);
+    GraphShowChannel(m_iVolumeChan);
+}
+
 void DlgRecord::OnButtonStop() {
     if (m_bPlaying) {
         // The playback ends through the driver callback and the worker.
@@ -100,18 +116,13 @@ void DlgRecord::OnButtonStop() {
     EnableButtons();
     LevelEnd();
 
-    RECORDING_ANALYSIS result;
-    AnalyseRecording(m_channels, m_iWaveChan, result, m_options.iLocator);
-    m_iVolumeChan = result.iVolumeChan;
-    LevelSpeech(result.bLocated);
-
-    GraphSetMarkers(result.range.Lo, result.range.Hi);
     CounterStop();
-    GraphShowChannel(m_iVolumeChan);
+    AnalyseAndShow();
     CounterShow(false);
     // Sound the device lost is never dropped silently.
     const std::string lost = m_recorder.LossText();
     if (!lost.empty()) AfxMessageBox(lost.c_str(), MB_OK);
+    OnTakeEnded();
 }
 
 long DlgRecord::OnWaveIn(uintptr_t, intptr_t lParam) {

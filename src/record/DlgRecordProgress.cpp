@@ -19,6 +19,7 @@ void DlgRecord::InitSessionAids() {
     if (m_options.bResume) SelectFirstUnrecorded();
     InitLevelMeter();
     InitKeyboard();
+    InitTakes();
 }
 
 std::vector<bool> DlgRecord::RecordedItems() const {

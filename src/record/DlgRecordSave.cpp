@@ -17,6 +17,11 @@ void DlgRecord::OnButtonSave() {
 
 bool DlgRecord::SaveTake() {
     if (m_iWaveChan < 0) return true;
+    long s = 0, e = 0;
+    // The take is in the item's file with these markers already (a repeated
+    // key, "Next" after "Save"): nothing new is written.
+    if (m_options.bKeepTakes && GetMarkedSamples(s, e) && SameAsLastSave(s, e, false))
+        return true;
     new DlgSaving(m_strFile); // shows itself and goes away by itself
     try {
         // The folder as the host gave it: only the '/' added here is removed.
@@ -24,7 +29,6 @@ bool DlgRecord::SaveTake() {
         // Nothing is written outside the folder.
         if (!IsSafeItemName(m_strFile)) throw 20;
         SOFTCHAN_WAVE* w = GetWaveChan();
-        long s = 0, e = 0;
         if (!w || !GetMarkedSamples(s, e)) throw 20;
         const auto* data = static_cast<const uint8_t*>(w->mem.GetPtr());
         if (!data) throw 20;
@@ -35,6 +39,7 @@ bool DlgRecord::SaveTake() {
                            int((e - s + 1) * bytes)))
             throw 20;
         m_bSaved = 1;
+        NoteSaved(s, e);
         OnItemSaved();
         if (m_options.bKeepTakes) KeepTake(s, e);
         return true;
@@ -65,6 +70,7 @@ void DlgRecord::OnButtonNext() {
     m_iVolumeChan = -1;
     m_iWaveChan = -1;
     m_bSaved = 0;
+    ClearTake();
     const int sel = m_listFile.GetCurSel();
     if (sel < m_listFile.GetCount() - 1) m_listFile.SetCurSel(sel + 1);
     OnSelchangeListFile();
@@ -73,7 +79,10 @@ void DlgRecord::OnButtonNext() {
 
 void DlgRecord::OnOK() {
     UpdateData(true);
+    // With a session aid on (no kept takes) the user was asked instead.
+    const bool asked = AnySessionAid() && !m_options.bKeepTakes;
+    if (!BeforeClose()) return;
     const int ok = ShutDown();
-    if (!m_bSaved) OnButtonSave();
+    if (!m_bSaved && !asked) OnButtonSave();
     if (ok) CDialog::OnOK();
 }
