@@ -9,7 +9,10 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME vokdll)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "vokdll developers <vokdll@example.org>" CACHE STRING "Package maintainer")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recording of short spoken items")
+# No CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put it in front of every
+# package's description, and each package has its own synopsis (the first
+# line of its description below).
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vokdll.example.org/")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev program)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -28,8 +31,10 @@ set(CPACK_COMPONENT_PROGRAM_DEPENDS runtime)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvokdll1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-# ldconfig runs through a dpkg trigger, as Debian asks of shared libraries.
+# ldconfig runs through a dpkg trigger, as Debian asks of shared libraries;
+# the postinst and postrm CPack writes to call it are taken out again.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/drop-ldconfig-scripts.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "recording of short spoken items - shared library

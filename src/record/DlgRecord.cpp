@@ -58,6 +58,7 @@ bool DlgRecord::OnInitDialog() {
     m_listTime.SetCurSel(0);
     SetDefID(IDC_BUTTON_START);
     InitSessionAids();
+    InitAccessibility();
     return true;
 }
 
@@ -141,6 +142,7 @@ void DlgRecord::OnCancel() {
 void DlgRecord::OnSelchangeListFile() {
     const int sel = m_listFile.GetCurSel();
     if (sel >= 0 && sel < int(m_arrFiles.size())) m_strFile = m_arrFiles[size_t(sel)];
+    if (GetDefID() != IDC_BUTTON_START) SetDefID(IDC_BUTTON_START); // after EndOfList
 }
 
 int DlgRecord::LocateSpeech(CRngFlt& range) {

@@ -5,6 +5,7 @@
 //   DlgRecordPlay.cpp    playback of the marked part, its worker and cursor
 //   DlgRecordSave.cpp    Save, Next, item selection and OK
 //   DlgRecordGraph.cpp   the graph and counter windows
+//   DlgRecordAccess.cpp  names for assistive technology
 // Session aids a host switches on with RECORD_OPTIONS, each off by default:
 //   DlgRecordProgress.cpp done marks, "n of m recorded", resume
 //   DlgRecordLevel.cpp    level meter, "Clipped" and "Very quiet"
@@ -150,6 +151,8 @@ class VOK_API DlgRecord : public CDialog {
     // Shortcuts as the help and the tooltips list them.
     static const char* const kShortcutText;
     static const char* const kHelpText;
+    // Said when "Next" ends a list whose every item has its file.
+    static const char* const kAllRecorded;
     LEVEL_METER m_levelMeter;
     CLevelMeterWnd* m_pLevelWnd = nullptr;
 
@@ -176,6 +179,10 @@ class VOK_API DlgRecord : public CDialog {
     void InitSessionAids();
     void UpdateProgress();        // marks and "n of m recorded"
     void SelectFirstUnrecorded(); // resume
+    // "Next" on the last item with a session aid on ends the list: the take
+    // stays, Enter presses "OK" instead of recording the item again, and the
+    // progress line (or a box) says how the list stands. False elsewhere.
+    bool EndOfList();
     void InitLevelMeter();
     void LevelStart();  // a recording starts
     void LevelBuffer(); // a buffer has arrived
@@ -186,6 +193,9 @@ class VOK_API DlgRecord : public CDialog {
     // Keeps the whole take and adds its row to the manifest; reports a
     // failure without touching the item's file.
     void KeepTake(long first, long last);
+
+    // Names for assistive technology (DlgRecordAccess.cpp).
+    void InitAccessibility();
 
     // Graph and counter (DlgRecordGraph.cpp).
     void CreateChildWindows();

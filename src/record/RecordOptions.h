@@ -34,4 +34,10 @@ struct RECORD_OPTIONS {
     int bKeyboard = 0;   // shortcuts for the buttons and the markers
     int bKeepTakes = 0;  // FOLDER/takes/ITEM and FOLDER/session.csv
     int bHelp = 0;       // the help button opens a help text
+
+    // Any of the session aids is on: the dialog then also explains save
+    // failures and the end of the list.
+    bool AnySessionAid() const {
+        return bProgress || bResume || bLevelMeter || bKeyboard || bKeepTakes || bHelp;
+    }
 };
