@@ -135,10 +135,6 @@ void CWnd::SetAccessibleDescription(const std::string& text) {
     if (m_pWnd && m_pWnd->accessibleDescription() != t) m_pWnd->setAccessibleDescription(t);
 }
 
-std::string CWnd::GetAccessibleDescription() const {
-    return m_pWnd ? m_pWnd->accessibleDescription().toStdString() : std::string();
-}
-
 CWnd::~CWnd() {
     if (m_pWnd) {
         StopTimers();

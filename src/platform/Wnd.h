@@ -77,7 +77,6 @@ class VOK_API CWnd : public CWndBase {
     // description is announced.
     void SetAccessible(WndRole role, const std::string& name);
     void SetAccessibleDescription(const std::string& text);
-    std::string GetAccessibleDescription() const;
 
     static HCURSOR LoadCrossCursor();
     void SetCursor(HCURSOR cursor);
