@@ -1,4 +1,5 @@
 #include "AnalyseArgs.h"
+#include "Suggest.h"
 
 #include <charconv>
 #include <cstring>
@@ -49,6 +50,7 @@ const char* const kAnalyseHelp =
     "  --summary          a table of counts and located durations on standard\n"
     "                     error at the end (very quiet: peak below -20 dBFS)\n"
     "  --                 what follows are names, even if they begin with -\n"
+    "  -h, --help         this text\n"
     "On a terminal, standard error shows a progress line while files are analysed.\n"
     "Errors go to standard error as: vokrec analyse: \"PATH\": problem\n"
     "Exit status: 0 when every file was analysed; 1 when a file failed (its line\n"
@@ -129,6 +131,15 @@ const ANALYSE_OPTION* FindOption(const std::string& a, bool& inlineValue) {
     }
     return nullptr;
 }
+// "unknown option 'A'", with the nearest option when one is close.
+std::string UnknownOption(const std::string& a) {
+    std::vector<std::string> names = {"--help"};
+    for (const ANALYSE_OPTION& o : kOptions)
+        names.push_back(o.name);
+    const std::string nearest = NearestWord(a.substr(0, a.find('=')), names);
+    return "unknown option '" + a + "'" +
+           (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+}
 } // namespace
 
 std::string ParseAnalyseArgs(int argc, char** argv, ANALYSE_ARGS& args) {
@@ -148,7 +159,7 @@ std::string ParseAnalyseArgs(int argc, char** argv, ANALYSE_ARGS& args) {
         } else {
             bool inlineValue = false;
             const ANALYSE_OPTION* o = FindOption(a, inlineValue);
-            if (!o) return "unknown option '" + a + "'";
+            if (!o) return UnknownOption(a);
             const char* v = nullptr;
             if (inlineValue) {
                 v = argv[i] + std::strlen(o->name) + 1;

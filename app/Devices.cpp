@@ -1,6 +1,7 @@
 // `vokrec devices` and the `--device` choice of `vokrec record`.
 #include "Devices.h"
 #include "AnalyseJson.h"
+#include "Suggest.h"
 #include "platform/AudioSystem.h"
 #include <cstdio>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace {
 const char* kHelp =
-    "usage: vokrec devices\n"
+    "usage: vokrec devices [-h|--help]\n"
     "Lists the capture and then the playback devices the audio layer offers, one\n"
     "name a line, as `vokrec record --device NAME` accepts them (the exact name or a\n"
     "part found in no other name; case does not matter). The system default of\n"
@@ -32,8 +33,10 @@ int RunDevices(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", MessageText(a).c_str(),
-                     kHelp);
+        if (a.starts_with("-"))
+            std::fputs(UnknownWordLines("devices", "option", a, {"--help"}).c_str(), stderr);
+        else
+            std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", MessageText(a).c_str(), kHelp);
         return 2;
     }
     const std::vector<AudioSystem::DEVICE_ENTRY> all = AudioSystem::AllDevices();

@@ -3,6 +3,8 @@
 #include "Choose.h"
 #include "Devices.h"
 #include "RecordChecks.h"
+#include "NoDevice.h"
+#include "Suggest.h"
 #include "capture/CaptureTypes.h"
 #include "platform/Application.h"
 #include "platform/QtNotices.h"
@@ -10,6 +12,7 @@
 #include "record/DlgRecord.h"
 #include "record/ItemList.h"
 #include "support/FolderLock.h"
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +30,7 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "                     [--device NAME] [--rate HZ] [--bits 8|16]\n"
                      "                     [--locate spec|refined] [--progress] [--resume]\n"
                      "                     [--meter] [--keys] [--help-button] [--session]\n"
-                     "                     [--keep-takes] [--speaker ID] [--choose]\n"
+                     "                     [--keep-takes] [--speaker ID] [--choose] [-h|--help]\n"
                      "  Records each item through the \"Record Item\" dialog into DIR/NAME.\n"
                      "  --item-file holds one name per line (UTF-8 text, names of at most 1024\n"
                      "  bytes; blank lines and surrounding spaces are ignored; a file with\n"
@@ -63,10 +66,12 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  --bits 8|16    bits per sample (default 8); recordings are mono\n"
                      "  --progress     ticks the items whose file is in DIR; \"n of m recorded\"\n"
                      "  --resume       starts at the first item without a file in DIR\n"
-                     "  --meter        level meter while recording; \"Clipped\" / \"Very quiet\" /\n"
-                     "                 \"No speech found\" after it\n"
+                     "  --meter        level meter while recording, the whole take's level after\n"
+                     "                 it; \"Clipped\" / \"Very quiet\" (peak below -20 dBFS) /\n"
+                     "                 \"No speech found\"\n"
                      "  --keys         Ctrl+R Record, Ctrl+T Stop, Ctrl+P Play, Ctrl+S Save,\n"
-                     "                 Ctrl+N Next; graph focused: Left/Right start marker,\n"
+                     "                 Ctrl+N Next; Enter on a focused button presses it;\n"
+                     "                 graph focused: Left/Right start marker,\n"
                      "                 Shift+Left/Right end marker, 10 ms (with Ctrl 100 ms)\n"
                      "  --help-button  the \"Help\" button shows a short help text\n"
                      "  --session      all of --progress --resume --meter --keys --help-button\n"
@@ -81,19 +86,12 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "                 item file (unless items are given) in dialogs; cancelling\n"
                      "                 either exits 1.\n";
 
-const char* kNoDevice =
-    "To record from a raw file instead (8-bit unsigned mono, 11025 samples per\n"
-    "second), load the test devices from the source tree and name the file:\n"
-    "\n"
-    "  export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$PWD/tests/data/alsa-test.conf\n"
-    "  export VOK_AUDIO_DEVICE=vok_file\n"
-    "  export VOK_TEST_INFILE=$PWD/speech.raw    # what \"Record\" records\n"
-    "  export VOK_TEST_OUTFILE=$PWD/played.raw   # what \"Play\" plays\n"
-    "  vokrec record --folder DIR --items NAME...\n"
-    "\n"
-    "Make speech.raw from any sound file with:\n"
-    "  sox speech.wav -t raw -r 11025 -e unsigned-integer -b 8 -c 1 speech.raw\n"
-    "(docs/test-devices.md has the details.)\n";
+// Every option the command line below takes.
+const std::vector<std::string> kOptions = {
+    "--folder",  "--items",      "--item-file", "--device", "--rate", "--bits",
+    "--locate",  "--progress",   "--resume",    "--meter",  "--keys", "--help-button",
+    "--session", "--keep-takes", "--choose",    "--help", "--script", "--script-format",
+    "--instructions", "--speaker"};
 
 // Sets the option a session flag names; false for any other argument.
 bool SessionFlag(const std::string& a, RECORD_OPTIONS& o) {
@@ -268,6 +266,13 @@ int RunRecord(int argc, char** argv) {
                              MessageText(argv[i]).c_str());
                 return 2;
             }
+        } else if (std::find(kOptions.begin(), kOptions.end(), a) != kOptions.end()) {
+            std::fprintf(stderr, "vokrec record: %s needs a value\n%s", MessageText(a).c_str(),
+                         UsageHint("record").c_str());
+            return 2;
+        } else if (a.starts_with("-")) {
+            std::fputs(UnknownWordLines("record", "option", a, kOptions).c_str(), stderr);
+            return 2;
         } else {
             std::fprintf(stderr, "vokrec record: unexpected argument '%s'\n%s",
                          MessageText(a).c_str(), kUsage);
@@ -326,7 +331,7 @@ int RunRecord(int argc, char** argv) {
             std::fputs("vokrec record: no sound capture device was found, so nothing can be "
                        "recorded.\n",
                        stderr);
-        std::fputs(kNoDevice, stderr);
+        std::fputs(NoDeviceHelp().c_str(), stderr);
         return 3;
     }
     if (!DeviceTakesFormat(options)) {

@@ -49,6 +49,11 @@ install(TARGETS vokdll EXPORT vokdllTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 install(TARGETS vokrec RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
+# The file-fed test devices and a short sample to record from without a sound
+# card, which vokrec names when it finds no capture device.
+install(FILES ${CMAKE_SOURCE_DIR}/tests/data/alsa-test.conf ${CMAKE_SOURCE_DIR}/tests/data/sample.wav
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vokdll COMPONENT dev)
+
 # The manual, compressed as Debian installs manuals (-n: no name or time in it).
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vokrec.1.gz
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/docs/vokrec.1 > ${CMAKE_BINARY_DIR}/vokrec.1.gz

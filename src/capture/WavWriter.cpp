@@ -2,6 +2,7 @@
 #include "support/FileUtil.h"
 #include "support/SafeSave.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,7 +31,9 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
                       const WAVEFORMATEX* pFormat, const void* pData, int nBytes,
                       bool makeFolders, bool keepExisting) {
     int result = 1;
+    m_nErrno = 0;
     SafeSave file;
+    errno = 0;
     try {
         if (!pFormat || nBytes < 0 || (nBytes > 0 && !pData)) throw int(kErrOpen);
         if (uint64_t(nBytes) + 38u + 1u > UINT32_MAX) throw int(kErrOpen);
@@ -72,6 +75,7 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
         if (!(keepExisting ? file.CommitNew(out) : file.Commit(out))) throw int(kErrFinish);
     } catch (int) {
         result = 0;
+        m_nErrno = errno;
     }
     const int err = errno; // the reason of a failure, kept across the close
     if (m_hmmio) std::fclose(m_hmmio);

@@ -29,9 +29,14 @@ class VOK_API WAVWriter {
                const void* pData, int nBytes, bool makeFolders = false,
                bool keepExisting = false);
 
+    // The system's error number of the last failed Save (0 when it failed
+    // for no system reason, as for a name that leaves the folder).
+    int GetErrno() const { return m_nErrno; }
+
     FILE* m_hmmio = nullptr; // the open file, null outside Save
 
   private:
+    int m_nErrno = 0;
     enum : int { kErrOpen = 10, kErrFormat = 20, kErrData = 30, kErrFinish = 40 };
     bool m_bSync = true;
 };

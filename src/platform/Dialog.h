@@ -41,6 +41,9 @@ class VOK_API CDialog : public CWndBase {
     CEdit* GetEdit(int id);
     void SetDefID(int id);
     int GetDefID() const { return m_nDefID; }
+    // With on, Enter on a focused push button presses that button; elsewhere
+    // (and always with off, the default) Enter presses the default button.
+    void SetEnterPressesFocusedButton(bool on);
     // Dialog units to pixels with the template font, as the platform converts them.
     CRect MapDialogRect(int x, int y, int cx, int cy) const;
 

@@ -60,6 +60,7 @@ bool DlgRecord::OnInitDialog() {
     SetDefID(IDC_BUTTON_START);
     InitSessionAids();
     InitPrompt();
+    InitAccessibility();
     return true;
 }
 
@@ -148,6 +149,7 @@ void DlgRecord::OnSelchangeListFile() {
     if (sel >= 0 && sel < int(m_arrFiles.size())) m_strFile = m_arrFiles[size_t(sel)];
     UpdateLastItem(false);
     UpdateTakeLine();
+    if (GetDefID() != IDC_BUTTON_START) SetDefID(IDC_BUTTON_START); // after EndOfList
 }
 
 int DlgRecord::LocateSpeech(CRngFlt& range) {

@@ -5,6 +5,7 @@
 //   DlgRecordPlay.cpp    playback of the marked part, its worker and cursor
 //   DlgRecordSave.cpp    Save, Next, item selection and OK
 //   DlgRecordGraph.cpp   the graph and counter windows
+//   DlgRecordAccess.cpp  names for assistive technology
 // Session aids a host switches on with RECORD_OPTIONS, each off by default:
 //   DlgRecordProgress.cpp done marks, "n of m recorded", resume
 //   DlgRecordLevel.cpp    level meter, "Clipped" and "Very quiet"
@@ -182,6 +183,8 @@ class VOK_API DlgRecord : public CDialog {
     // Shortcuts as the help and the tooltips list them.
     static const char* const kShortcutText;
     static const char* const kHelpText;
+    // Said when "Next" ends a list whose every item has its file.
+    static const char* const kAllRecorded;
     LEVEL_METER m_levelMeter;
     CLevelMeterWnd* m_pLevelWnd = nullptr;
 
@@ -222,6 +225,10 @@ class VOK_API DlgRecord : public CDialog {
     void InitSessionAids();
     void UpdateProgress();        // marks and "n of m recorded"
     void SelectFirstUnrecorded(); // resume
+    // "Next" on the last item with a session aid on ends the list: the take
+    // stays, Enter presses "OK" instead of recording the item again, and the
+    // progress line (or a box) says how the list stands. False elsewhere.
+    bool EndOfList();
     void InitLevelMeter();
     void LevelStart();  // a recording starts
     void LevelBuffer(); // a buffer has arrived
@@ -276,6 +283,9 @@ class VOK_API DlgRecord : public CDialog {
         long first = -1, last = -1;
         std::string file;
     } m_lastSave;
+
+    // Names for assistive technology (DlgRecordAccess.cpp).
+    void InitAccessibility();
 
     // Graph and counter (DlgRecordGraph.cpp).
     void CreateChildWindows();

@@ -1,7 +1,9 @@
 #include "record/ItemList.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -131,7 +133,7 @@ bool ItemList::ReadFile(const std::string& path) {
     // Opened without waiting (a FIFO without a writer would block) and read
     // only when it is a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(0, "it cannot be opened or read");
+    if (fd < 0) return Fail(0, std::string("it cannot be opened: ") + std::strerror(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -139,8 +141,9 @@ bool ItemList::ReadFile(const std::string& path) {
     }
     std::unique_ptr<FILE, int (*)(FILE*)> f(fdopen(fd, "rb"), std::fclose);
     if (!f) {
+        const int err = errno;
         close(fd);
-        return Fail(0, "it cannot be opened or read");
+        return Fail(0, std::string("it cannot be opened: ") + std::strerror(err));
     }
     // One byte more than allowed tells a file that is too large.
     std::string text(kMaxFile + 1, '\0');
@@ -150,7 +153,8 @@ bool ItemList::ReadFile(const std::string& path) {
         if (n == 0) break;
         got += n;
     }
-    if (std::ferror(f.get())) return Fail(0, "it cannot be opened or read");
+    if (std::ferror(f.get()))
+        return Fail(0, std::string("it cannot be read: ") + std::strerror(errno));
     text.resize(got);
     return Parse(text);
 }

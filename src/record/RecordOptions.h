@@ -41,4 +41,10 @@ struct RECORD_OPTIONS {
 
     // The speaker's id, written to the manifest's speaker column.
     std::string strSpeaker;
+
+    // Any of the session aids is on: the dialog then also explains save
+    // failures and the end of the list.
+    bool AnySessionAid() const {
+        return bProgress || bResume || bLevelMeter || bKeyboard || bKeepTakes || bHelp;
+    }
 };

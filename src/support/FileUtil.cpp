@@ -31,8 +31,9 @@ int ShowError(const std::string& text, const char* detail, unsigned flags) {
     return AfxMessageBox(t, MB_ICONEXCLAMATION | flags);
 }
 
-int ShowCode(const std::string& text, int number) {
-    AfxMessageBox(text + " - " + std::to_string(number), MB_OK);
+int ShowCode(const std::string& text, int number, const std::string& detail) {
+    AfxMessageBox(text + " - " + std::to_string(number) + (detail.empty() ? "" : "\n" + detail),
+                  MB_OK);
     return 0;
 }
 

@@ -9,8 +9,9 @@ using CStringArray = std::vector<std::string>;
 
 // Exclamation box with text, then a blank and detail when detail is given.
 int ShowError(const std::string& text, const char* detail = nullptr, unsigned flags = 0);
-// Plain OK box "text - number"; returns 0.
-int ShowCode(const std::string& text, int number);
+// Plain OK box "text - number", with detail as a second line when it is not
+// empty; returns 0.
+int ShowCode(const std::string& text, int number, const std::string& detail = std::string());
 
 // Last component of path (the path itself when it has no '/').
 std::string FileNameOf(const std::string& path);
