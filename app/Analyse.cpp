@@ -12,9 +12,12 @@
 #include "AnalyseProgress.h"
 #include "AnalyseRunner.h"
 #include "AnalyseSummary.h"
+#include "AnalyseWorkers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,10 +68,23 @@ int RunCorpus(const std::vector<ANALYSE_INPUT>& inputs, const ANALYSE_ARGS& args
         progress.SetDone(i + 1);
         progress.Draw(i + 1 == inputs.size());
     };
+    // As many files at once as asked for and as the memory left holds.
+    uint64_t largest = 0;
+    for (const ANALYSE_INPUT& in : inputs) {
+        struct stat st {};
+        if (in.error.empty() && stat(in.path.c_str(), &st) == 0)
+            largest = std::max(largest, uint64_t(st.st_size));
+    }
+    const int asked = std::min<int>(args.jobs > 0 ? args.jobs : CoreCount(), int(inputs.size()));
+    std::string note;
+    const int jobs = WorkersThatFit(asked, BytesPerFile(args, largest), &note);
+    std::fputs(note.c_str(), stderr);
     progress.Draw(true);
-    RunInOrder(inputs.size(), args.jobs > 0 ? args.jobs : CoreCount(), work, done,
-               [&] { progress.Draw(); });
+    const int ran = RunInOrder(inputs.size(), jobs, work, done, [&] { progress.Draw(); });
     progress.Clear();
+    if (jobs > 1 && ran < jobs)
+        std::fprintf(stderr, "vokrec analyse: %d of %d files at once: no more threads could start\n",
+                     ran, jobs);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail("cannot write the output");
     if (args.bSummary) std::fputs(summary.Table().c_str(), stderr);
     return failed > 0 ? 1 : 0;

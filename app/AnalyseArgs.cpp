@@ -1,4 +1,5 @@
 #include "AnalyseArgs.h"
+#include "Suggest.h"
 
 #include <charconv>
 #include <cstring>
@@ -17,7 +18,9 @@ const char* const kAnalyseHelp =
     "  offset        DC level removed, in counts of the file's sample size\n"
     "  points        points of the \"Volume\" curve (one per 0.01 s)\n"
     "  start, end    marker times in seconds\n"
-    "  located       true when speech was found (else the default markers)\n"
+    "  located       true when speech was found; false: no speech (the markers\n"
+    "                cover the whole file, or stand at the standard locator's\n"
+    "                defaults)\n"
     "  start_sample, end_sample   first and last sample a save would write\n"
     "  rate, bits    the file's samples per second and bits per sample (only\n"
     "                when not 11025 Hz 8-bit, unless with the figures below)\n"
@@ -35,10 +38,10 @@ const char* const kAnalyseHelp =
     "as \\u00XX (the name read as Latin-1) and the object gets \"file_latin1\":true.\n"
     "Options:\n"
     "  --seconds N        record time of 1 to 3600 seconds for every file\n"
-    "  --locate L         speech locator: spec (the dialog's standard one, the\n"
-    "                     default) or refined (measures the noise floor, keeps\n"
-    "                     weak word edges, ignores key clicks and the unrecorded\n"
-    "                     rest of the channel)\n"
+    "  --locate L         speech locator: refined (the default: measures the\n"
+    "                     noise floor, keeps weak word edges, ignores key clicks\n"
+    "                     and the unrecorded rest of the channel, marks a file\n"
+    "                     without speech whole) or spec (the dialog's standard one)\n"
     "  --from LIST        analyse the paths in LIST, one a line (- reads standard\n"
     "                     input; empty lines are skipped)\n"
     "  -r, --recursive    a FOLDER gives the .wav files of its whole tree (else\n"
@@ -47,6 +50,7 @@ const char* const kAnalyseHelp =
     "  --summary          a table of counts and located durations on standard\n"
     "                     error at the end (very quiet: peak below -20 dBFS)\n"
     "  --                 what follows are names, even if they begin with -\n"
+    "  -h, --help         this text\n"
     "On a terminal, standard error shows a progress line while files are analysed.\n"
     "Errors go to standard error as: vokrec analyse: \"PATH\": problem\n"
     "Exit status: 0 when every file was analysed; 1 when a file failed (its line\n"
@@ -127,6 +131,15 @@ const ANALYSE_OPTION* FindOption(const std::string& a, bool& inlineValue) {
     }
     return nullptr;
 }
+// "unknown option 'A'", with the nearest option when one is close.
+std::string UnknownOption(const std::string& a) {
+    std::vector<std::string> names = {"--help"};
+    for (const ANALYSE_OPTION& o : kOptions)
+        names.push_back(o.name);
+    const std::string nearest = NearestWord(a.substr(0, a.find('=')), names);
+    return "unknown option '" + a + "'" +
+           (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+}
 } // namespace
 
 std::string ParseAnalyseArgs(int argc, char** argv, ANALYSE_ARGS& args) {
@@ -146,7 +159,7 @@ std::string ParseAnalyseArgs(int argc, char** argv, ANALYSE_ARGS& args) {
         } else {
             bool inlineValue = false;
             const ANALYSE_OPTION* o = FindOption(a, inlineValue);
-            if (!o) return "unknown option '" + a + "'";
+            if (!o) return UnknownOption(a);
             const char* v = nullptr;
             if (inlineValue) {
                 v = argv[i] + std::strlen(o->name) + 1;

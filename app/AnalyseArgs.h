@@ -16,7 +16,7 @@ struct ANALYSE_ARGS {
     std::vector<ANALYSE_SOURCE> sources;
     long seconds = 0; // record time; 0 for the shortest that holds each file
     int jobs = 0;     // files analysed at once; 0 for one per core
-    int locator = LOCATOR_SPEC;
+    int locator = LOCATOR_REFINED;
     bool bRecursive = false;
     bool bSummary = false;
     bool bHelp = false;

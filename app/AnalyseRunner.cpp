@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -15,16 +16,17 @@ int CoreCount() {
     return n > 0 ? int(n) : 1;
 }
 
-void RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_t)>& work,
+int RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_t)>& work,
                 const std::function<void(size_t, ANALYSE_RESULT&)>& done,
                 const std::function<void()>& tick) {
-    if (jobs <= 1 || count <= 1) {
+    auto alone = [&] {
         for (size_t i = 0; i < count; ++i) {
             ANALYSE_RESULT r = work(i);
             done(i, r);
         }
-        return;
-    }
+        return 1;
+    };
+    if (jobs <= 1 || count <= 1) return alone();
     const size_t window = 4 * size_t(jobs);
     std::vector<std::optional<ANALYSE_RESULT>> slots(window); // result i in slot i % window
     std::mutex lock;
@@ -49,8 +51,12 @@ void RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_
         }
     };
     std::vector<std::thread> threads;
-    for (size_t t = 0; t < size_t(jobs) && t < count; ++t)
-        threads.emplace_back(worker);
+    try {
+        for (size_t t = 0; t < size_t(jobs) && t < count; ++t)
+            threads.emplace_back(worker);
+    } catch (const std::system_error&) { // no resources for another thread
+    }
+    if (threads.empty()) return alone();
 
     while (given < count) {
         std::unique_lock<std::mutex> l(lock);
@@ -70,4 +76,5 @@ void RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_
     }
     for (std::thread& t : threads)
         t.join();
+    return int(threads.size());
 }

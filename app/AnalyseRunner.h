@@ -11,8 +11,10 @@
 // order of i. A worker starts file i only when fewer than 4 * jobs results are
 // ahead of the one done next, so memory holds at most jobs files being read
 // and that many small results. tick, when set, is called on the calling thread
-// about every 100 ms while it waits.
-void RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_t)>& work,
+// about every 100 ms while it waits. A thread that cannot be started leaves
+// the work to those that could (to the calling thread when none could).
+// Returns the threads that did the work (1 for the calling thread alone).
+int RunInOrder(size_t count, int jobs, const std::function<ANALYSE_RESULT(size_t)>& work,
                 const std::function<void(size_t, ANALYSE_RESULT&)>& done,
                 const std::function<void()>& tick);
 

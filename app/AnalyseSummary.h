@@ -3,12 +3,13 @@
 // distribution of the located durations.
 #pragma once
 #include "record/AnalyseFile.h"
+#include "record/LevelMeter.h"
 
 #include <string>
 #include <vector>
 
-// A peak below this is "very quiet".
-inline constexpr double kQuietPeakDbfs = -20.0;
+// A peak below this is "very quiet": the threshold of the dialog's "Very quiet".
+inline constexpr double kQuietPeakDbfs = LEVEL_METER::kQuietDb;
 
 class ANALYSE_SUMMARY {
   public:

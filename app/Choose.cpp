@@ -1,4 +1,5 @@
 #include "Choose.h"
+#include "record/AnalyseJson.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h" // IDOK
 #include "record/ItemList.h"
@@ -13,7 +14,7 @@ int ChooseFolderAndItems(std::string& folder, std::vector<std::string>& items, b
     ItemList list;
     if (!list.ReadFile(dlg.GetPathName())) {
         std::fprintf(stderr, "vokrec record: cannot read item file %s: %s\n",
-                     dlg.GetPathName().c_str(), list.Error().c_str());
+                     MessageText(dlg.GetPathName()).c_str(), list.Error().c_str());
         return 2;
     }
     items = list.Items();

@@ -1,5 +1,7 @@
 // `vokrec devices` and the `--device` choice of `vokrec record`.
 #include "Devices.h"
+#include "record/AnalyseJson.h"
+#include "Suggest.h"
 #include "platform/AudioSystem.h"
 #include <cstdio>
 #include <string>
@@ -7,7 +9,7 @@
 
 namespace {
 const char* kHelp =
-    "usage: vokrec devices\n"
+    "usage: vokrec devices [-h|--help]\n"
     "Lists the capture and then the playback devices the audio layer offers, one\n"
     "name a line, as `vokrec record --device NAME` accepts them (the exact name or a\n"
     "part found in no other name; case does not matter). The system default of\n"
@@ -19,7 +21,7 @@ void List(const std::vector<AudioSystem::DEVICE_ENTRY>& all, bool capture) {
     for (const AudioSystem::DEVICE_ENTRY& e : all) {
         if (!(capture ? e.bCapture : e.bPlayback)) continue;
         const bool def = capture ? e.bDefaultCapture : e.bDefaultPlayback;
-        std::printf("%c %s\n", def ? '*' : ' ', e.name.c_str());
+        std::printf("%c %s\n", def ? '*' : ' ', MessageText(e.name).c_str());
     }
 }
 } // namespace
@@ -31,7 +33,10 @@ int RunDevices(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", a.c_str(), kHelp);
+        if (a.starts_with("-"))
+            std::fputs(UnknownWordLines("devices", "option", a, {"--help"}).c_str(), stderr);
+        else
+            std::fprintf(stderr, "vokrec devices: unexpected argument '%s'\n%s", MessageText(a).c_str(), kHelp);
         return 2;
     }
     const std::vector<AudioSystem::DEVICE_ENTRY> all = AudioSystem::AllDevices();
@@ -49,10 +54,10 @@ bool SelectNamedDevice(const std::string& command, const std::string& wanted) {
     }
     std::string list;
     for (const std::string& c : candidates)
-        list += (list.empty() ? "" : ", ") + c;
+        list += (list.empty() ? "" : ", ") + MessageText(c);
     const bool none = n == 0;
     std::fprintf(stderr, "vokrec %s: %s device '%s'; %s: %s\n", command.c_str(),
-                 none ? "no" : "more than one", wanted.c_str(), none ? "devices" : "it matches",
+                 none ? "no" : "more than one", MessageText(wanted).c_str(), none ? "devices" : "it matches",
                  list.empty() ? "(none)" : list.c_str());
     return false;
 }

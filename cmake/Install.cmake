@@ -8,7 +8,7 @@ include(CMakePackageConfigHelpers)
 # include/vokdll/<subsystem>/. Headers not reached stay private.
 set(VOK_CORE_PUBLIC_HEADERS
   record/RecordingAnalysis.h record/SoftChannels.h record/ItemList.h record/AnalyseFile.h
-  record/AnalyseLine.h record/TakeLog.h record/SessionRows.h capture/WavWriter.h
+  record/AnalyseLine.h record/ItemNames.h record/PromptScript.h record/TakeLog.h record/SessionRows.h capture/WavWriter.h
   capture/WavReader.h
   capture/CaptureTypes.h
   channels/SoftChanWave.h channels/SoftChanWave8.h channels/SoftChanWave16.h channels/SoftChanLE.h
@@ -17,7 +17,7 @@ set(VOK_PUBLIC_HEADERS ${VOK_CORE_PUBLIC_HEADERS}
   record/DlgRecord.h capture/Buttons.h capture/WaveInButtons.h capture/RecorderButtons.h
   graph/Axis.h graph/AxisDraw.h graph/Graph.h graph/GraphWnd.h graph/CounterWnd.h
   platform/Application.h platform/AudioSystem.h platform/FileDialogs.h platform/WaveIn.h
-  platform/QtNotices.h)
+  platform/QtNotices.h platform/DocView.h)
 
 function(vok_header_closure out)
   set(todo ${ARGN})
@@ -78,6 +78,11 @@ install(TARGETS vokdll EXPORT vokdllTargets
 install(TARGETS vokrec_gui LIBRARY DESTINATION ${VOK_GUI_MODULE_DIR} COMPONENT program
   NAMELINK_SKIP)
 install(TARGETS vokrec RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+
+# The file-fed test devices and a short sample to record from without a sound
+# card, which vokrec names when it finds no capture device.
+install(FILES ${CMAKE_SOURCE_DIR}/tests/data/alsa-test.conf ${CMAKE_SOURCE_DIR}/tests/data/sample.wav
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vokdll COMPONENT dev)
 
 # The manual, compressed as Debian installs manuals (-n: no name or time in it).
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vokrec.1.gz

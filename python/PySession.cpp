@@ -32,6 +32,7 @@ py::list ReadSession(const py::object& folderArg) {
         py::gil_scoped_release unlocked;
         err = ReadSessionRows(folder, manifest, why);
     }
+    if (err < 0) why = std::string(TAKE_LOG::kManifest) + " " + why;
     if (err != 0) RaiseError(err > 0 ? err : 0, why, folder + "/" + TAKE_LOG::kManifest);
     py::list rows;
     for (const CSV_ROW& cells : manifest.rows) {

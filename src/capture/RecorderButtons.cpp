@@ -25,3 +25,12 @@ int RecorderButtons::ProcessData(WAVEHDR* pHdr) {
     pOwnerWnd.PostMessage(nMsg, kNotifyWParam, full);
     return 1;
 }
+
+int RecorderButtons::Start(CNotifyWnd owner) {
+    device.nLimitFrames = pSoftChan ? pSoftChan->RtnNel() : 0;
+    return WaveInButtons::Start(owner);
+}
+
+void RecorderButtons::DeviceEnded() {
+    if (pSoftChan) pOwnerWnd.PostMessage(nMsg, kNotifyWParam, 1);
+}

@@ -2,6 +2,7 @@
 #include "support/FileUtil.h"
 #include "support/SafeSave.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,12 +29,15 @@ int WAVWriter::Save(const char* path, const WAVEFORMATEX* pFormat, const void* p
 
 int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
                       const WAVEFORMATEX* pFormat, const void* pData, int nBytes,
-                      bool makeFolders) {
+                      bool makeFolders, bool keepExisting) {
     int result = 1;
+    m_nErrno = 0;
     SafeSave file;
+    errno = 0;
     try {
         if (!pFormat || nBytes < 0 || (nBytes > 0 && !pData)) throw int(kErrOpen);
         if (uint64_t(nBytes) + 38u + 1u > UINT32_MAX) throw int(kErrOpen);
+        file.SetSync(m_bSync);
         int fd = file.Begin(folder, name, makeFolders);
         if (fd < 0) throw int(kErrOpen);
         m_hmmio = fdopen(fd, "wb");
@@ -66,11 +70,16 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
             const uint8_t zero = 0;
             if (std::fwrite(&zero, 1, 1, m_hmmio) != 1) throw int(kErrData);
         }
-        if (std::fflush(m_hmmio) != 0 || !file.Commit(fileno(m_hmmio))) throw int(kErrFinish);
+        if (std::fflush(m_hmmio) != 0) throw int(kErrFinish);
+        const int out = fileno(m_hmmio);
+        if (!(keepExisting ? file.CommitNew(out) : file.Commit(out))) throw int(kErrFinish);
     } catch (int) {
         result = 0;
+        m_nErrno = errno;
     }
+    const int err = errno; // the reason of a failure, kept across the close
     if (m_hmmio) std::fclose(m_hmmio);
+    errno = err;
     m_hmmio = nullptr;
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -113,6 +114,8 @@ int WaveInAudio::Start() {
     nNextBuf = 0;
     nDelivered = 0;
     bLost = 0;
+    nEndReason = END_NONE;
+    health = WAVEIN_HEALTH();
     WAVEBUFFER* first = buffers[size_t(2 * nPair)].get();
     WAVEBUFFER* second = buffers[size_t(2 * nPair + 1)].get();
     first->nSeq = 0;
@@ -132,7 +135,12 @@ int WaveInAudio::Start() {
         pos.u.sample = 0;
         MMRESULT r = waveInGetPosition(hWaveIn, &pos, sizeof(pos));
         if (r != MMSYSERR_NOERROR) break;
-        if (pos.u.sample != 0) return 1;
+        if (pos.u.sample != 0) {
+            m_started = m_lastData = m_lastTick = std::chrono::steady_clock::now();
+            m_lastPosition = pos.u.sample;
+            if (pWnd) pWnd->SetTimer(kWatchTimer, kWatchMs);
+            return 1;
+        }
         if (std::chrono::steady_clock::now() >= deadline) break;
         SleepMs(10);
     }
@@ -161,7 +169,12 @@ void WaveInAudio::BufferDone(HWAVEIN hwi, WAVEHDR* pHdr) {
     m_copyHdr.dwBytesRecorded = n;
     // A buffer the device no longer takes means the device has gone: what it
     // captured is still handed on, and the owner learns that no more comes.
-    if (waveInAddBuffer(hwi, pHdr, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) bLost = 1;
+    if (waveInAddBuffer(hwi, pHdr, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+        bLost = 1;
+        waveInGetHealth(hwi, &health);
+        nEndReason = health.moved ? END_MOVED : END_DEVICE_LOST;
+    }
+    if (n > 0) m_lastData = std::chrono::steady_clock::now();
 
     nNextBuf += 1;
     if (nNextBuf >= int(buffers.size() / 2)) nNextBuf = 0;
@@ -177,7 +190,9 @@ WAVEBUFFER* WaveInAudio::FindBuffer(const WAVEHDR* pHdr) const {
 
 int WaveInAudio::Stop() {
     if (!hWaveIn || waveState != WAVE_RECORDING) return 1;
+    if (pWnd) pWnd->KillTimer(kWatchTimer);
     if (waveInStop(hWaveIn) != MMSYSERR_NOERROR) return 0;
+    waveInGetHealth(hWaveIn, &health);
     waveInReset(hWaveIn);
     waveState = WAVE_OPEN;
     return 1;
@@ -207,4 +222,58 @@ void WaveInAudio::WindowGone() {
     pWnd = nullptr;
     // Nothing may be posted to the window any more: the device goes with it.
     if (waveState != WAVE_CLOSED) Close();
+}
+
+void WaveInAudio::Watch() {
+    if (waveState != WAVE_RECORDING || nEndReason != END_NONE) return;
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    // A tick long overdue means this process itself stood still (stopped,
+    // starved): the device gets a fresh wait to deliver what it buffered.
+    const bool stalled = now - m_lastTick > milliseconds(4 * kWatchMs);
+    m_lastTick = now;
+    MMTIME pos;
+    pos.wType = TIME_SAMPLES;
+    pos.u.sample = 0;
+    if (waveInGetPosition(hWaveIn, &pos, sizeof(pos)) == MMSYSERR_NOERROR &&
+        pos.u.sample != m_lastPosition) {
+        m_lastPosition = pos.u.sample;
+        m_lastData = now;
+    }
+    if (stalled) {
+        m_lastData = now;
+        return;
+    }
+    const auto limit = milliseconds(long(double(nLimitFrames) * 1000.0 /
+                                         double(std::max(1u, unsigned(wfx.nSamplesPerSec)))));
+    if (now - m_lastData >= milliseconds(kNoSoundMs))
+        EndByItself(END_NO_SOUND);
+    else if (nLimitFrames > 0 && now - m_started >= limit + milliseconds(kOvertimeMs))
+        EndByItself(END_OVERTIME);
+}
+
+void WaveInAudio::EndByItself(END_REASON reason) {
+    nEndReason = reason;
+    if (pWnd) pWnd->KillTimer(kWatchTimer);
+    if (pButtons) pButtons->DeviceEnded();
+}
+
+long WaveInAudio::LostMs() const {
+    const double rate = std::max(1u, unsigned(wfx.nSamplesPerSec));
+    uint64_t frames = 0;
+    for (const WAVEIN_GAP& g : health.gaps)
+        frames += g.frames;
+    return long(double(frames) * 1000.0 / rate + 0.5);
+}
+
+std::string WaveInAudio::LossText() const {
+    const double rate = std::max(1u, unsigned(wfx.nSamplesPerSec));
+    std::string text;
+    for (const WAVEIN_GAP& g : health.gaps) {
+        char part[64];
+        std::snprintf(part, sizeof(part), "%.1f s at %.1f s", double(g.frames) / rate,
+                      double(g.atFrame) / rate);
+        text += (text.empty() ? "Sound was lost: " : ", ") + std::string(part);
+    }
+    return text;
 }

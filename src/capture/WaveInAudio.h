@@ -7,7 +7,10 @@
 #include "capture/WaveBuffer.h"
 #include "platform/Export.h"
 #include "platform/Object.h"
+#include "platform/WaveIn.h"
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 class WaveInButtons;
@@ -47,6 +50,19 @@ class VOK_API WaveInAudio : public CObject {
 
     // Handler of one buffer-done message from the device (see WaveInAudio.cpp).
     void BufferDone(HWAVEIN hwi, WAVEHDR* pHdr);
+    // The watch timer's tick while recording: ends a recording that receives
+    // nothing for kNoSoundMs, or that runs kOvertimeMs past nLimitFrames by the
+    // clock, and tells the owner as for a lost device.
+    void Watch();
+
+    // Why the device ended the current recording by itself.
+    // END_MOVED: the sound server moved the recording to another source.
+    enum END_REASON { END_NONE, END_DEVICE_LOST, END_MOVED, END_NO_SOUND, END_OVERTIME };
+    // The sound lost in the last recording, complete once it is stopped:
+    // milliseconds in all, and "Sound was lost: 45.0 s at 50.1 s" (every gap,
+    // separated by ", "), empty when nothing was lost.
+    long LostMs() const;
+    std::string LossText() const;
     // The hidden window is being destroyed: the device stops posting to it.
     void WindowGone();
 
@@ -67,18 +83,32 @@ class VOK_API WaveInAudio : public CObject {
     // 1 once a delivered buffer could not be queued again during this
     // recording (the device failed or went away): no further buffer will come.
     int bLost = 0;
+    END_REASON nEndReason = END_NONE;
+    // The recording's length in frames for the overtime watch (0: no limit).
+    long nLimitFrames = 0;
+    // What the device reported lost in the last recording.
+    WAVEIN_HEALTH health;
 
     // Upper bound of the wait for the first samples after a start.
     static constexpr int kStartWaitMs = 2000;
+    static constexpr int kNoSoundMs = 3000;
+    static constexpr int kOvertimeMs = 2000;
+    static constexpr unsigned kWatchTimer = 1, kWatchMs = 250;
 
   private:
     int CreateWnd();
     int CreateBuffers();
     void FreeBuffers();
+    // Ends the recording by itself for the reason and tells the owner.
+    void EndByItself(END_REASON reason);
     WAVEBUFFER* FindBuffer(const WAVEHDR* pHdr) const;
 
     // The data of the buffer being handed on, copied before the buffer goes
     // back to the device, so the device never writes what the owner reads.
     WAVEHDR m_copyHdr{};
     std::vector<char> m_copy;
+    // The watch: when the recording started, when the device last delivered,
+    // the last tick and the position then.
+    std::chrono::steady_clock::time_point m_started, m_lastData, m_lastTick;
+    DWORD m_lastPosition = 0;
 };

@@ -16,6 +16,10 @@ intptr_t CWaveInAudioWnd::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lP
     return CWnd::WindowProc(msg, wParam, lParam);
 }
 
+void CWaveInAudioWnd::OnTimer(unsigned) {
+    if (m_pAudio) m_pAudio->Watch();
+}
+
 void CWaveInAudioWnd::PostNcDestroy() {
     if (m_pAudio) m_pAudio->WindowGone();
     delete this;

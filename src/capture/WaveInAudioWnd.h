@@ -15,6 +15,8 @@ class CWaveInAudioWnd : public CWnd {
     // Creates the hidden window, titled "WaveInAudioWnd"; false on failure.
     bool CreateWnd();
     intptr_t WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    // The engine's watch timer while it records.
+    void OnTimer(unsigned id) override;
 
     WaveInAudio* m_pAudio; // cleared when the device object goes first
 

@@ -35,6 +35,11 @@ class VOK_API WaveInButtons : public CButtons {
     // 1 when the device failed during the current recording: it delivers no
     // more buffers until it is opened again.
     int DeviceLost() const { return device.bLost; }
+    // Why the device ended the current recording by itself (END_NONE: it did not).
+    WaveInAudio::END_REASON EndReason() const { return device.nEndReason; }
+    // The sound lost in the last recording (see WaveInAudio::LostMs, LossText).
+    long LostMs() const { return device.LostMs(); }
+    std::string LossText() const { return device.LossText(); }
 
     // Seconds to samples at the device's rate, rounded half away from zero.
     int Time2Sample(float seconds) const;
@@ -45,6 +50,9 @@ class VOK_API WaveInButtons : public CButtons {
     friend class WaveInAudio;
     // One filled buffer, already back at the device; derived classes consume it.
     virtual int ProcessData(WAVEHDR* pHdr);
+    // The device ended the recording by itself (EndReason says why) and will
+    // deliver nothing more.
+    virtual void DeviceEnded() {}
 
   public:
     WaveInAudio device;

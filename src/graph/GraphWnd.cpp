@@ -2,6 +2,7 @@
 #include "channels/SoftChan.h"
 #include "platform/DC.h"
 #include "record/SoftChannels.h"
+#include <cstdio>
 
 IMPLEMENT_DYNCREATE(CGraphWnd, CObject)
 
@@ -29,12 +30,27 @@ void CGraphWnd::SetChannel(int n, int redraw) {
             m_fEndTime = ch->GetDuration();
         }
     }
+    Describe();
     if (redraw) Invalidate(true);
+}
+
+void CGraphWnd::Describe() {
+    SOFTCHAN* ch = ShownChannel();
+    if (!ch) {
+        SetAccessibleDescription("No recording");
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Recording of %.1f s; start marker at %.2f s, end marker at %.2f s",
+                  double(ch->RtnNel()) * ch->fDt, double(m_fStartTime), double(m_fEndTime));
+    SetAccessibleDescription(text);
 }
 
 int CGraphWnd::SetStartEndTimes(float start, float end) {
     m_fStartTime = start;
     m_fEndTime = end;
+    Describe();
     return 1;
 }
 
@@ -92,13 +108,17 @@ void CGraphWnd::MoveMarker(int index, CPoint point) {
     if (!ch) return;
     const float t = m_pGraph->m_xAxis.Screen2User(point.x);
     if (t < 0.0f || t > ch->GetDuration()) return; // outside the channel: ignored
-    if (auto dc = GetDC()) {
-        if (m_fTimes[index] >= 0.0f) DrawMarker(dc.get(), index); // removes the old line
-        m_fTimes[index] = t;
-        DrawMarker(dc.get(), index);
-    } else {
-        m_fTimes[index] = t;
-    }
+    MoveMarkerTo(index, t);
+}
+
+void CGraphWnd::MoveMarkerTo(int index, float t) {
+    if (index < 0 || index > 1) return;
+    // Nothing shown: there is no line to move, the next paint draws it.
+    auto dc = ShownChannel() ? GetDC() : nullptr;
+    if (dc && m_fTimes[index] >= 0.0f) DrawMarker(dc.get(), index); // removes the old line
+    m_fTimes[index] = t;
+    if (dc) DrawMarker(dc.get(), index);
+    Describe();
 }
 
 void CGraphWnd::OnLButtonDown(unsigned flags, CPoint point) {
@@ -119,5 +139,6 @@ void CGraphWnd::OnMouseMove(unsigned flags, CPoint point) {
 int CGraphWnd::OnCreate() {
     if (CWnd::OnCreate() == -1) return -1;
     m_hCursor = LoadCrossCursor();
+    Describe();
     return 0;
 }

@@ -2,7 +2,8 @@
 // start and an end marker the user sets by a left and a right click, and a
 // playback cursor the owner moves. Markers and cursor are vertical lines drawn
 // by exclusive-or of grey 0x808080, so drawing one twice at the same place
-// removes it. The window tells its owner nothing; the owner asks.
+// removes it. The window tells its owner nothing; the owner asks. Assistive
+// technology reads the duration and marker times as its description.
 //
 // Once created, the window deletes itself when it is destroyed (directly or
 // with its parent): the owner must not delete it then. A CGraphWnd that was
@@ -32,6 +33,9 @@ class VOK_API CGraphWnd : public CWnd, public CObject {
     void SetTitle(const std::string& text) { m_strTitle = text; }
     // Sets both markers without drawing; they appear at the next paint. Returns 1.
     int SetStartEndTimes(float start, float end);
+    // Moves marker index (0 start, 1 end) to t and draws the move at once:
+    // what is shown is then always what GetSaveTimes returns.
+    void MoveMarkerTo(int index, float t);
     // (start, end) as set, not ordered; negative for a marker not set.
     CRngFlt GetSaveTimes() const { return CRngFlt(m_fStartTime, m_fEndTime); }
     // Draws the cursor line at t (removing one already there) and stores t.
@@ -65,6 +69,8 @@ class VOK_API CGraphWnd : public CWnd, public CObject {
     SOFTCHAN* ShownChannel() const;
     // Click handling shared by both buttons: index 0 moves the start marker, 1 the end.
     void MoveMarker(int index, CPoint point);
+    // The accessible description: the channel's duration and the marker times.
+    void Describe();
 
     int m_nChannel = -1;
     HCURSOR m_hCursor = 0;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 bool CLevelMeterWnd::Create(const CRect& rect, CDialog* parent, unsigned id) {
-    return CWnd::Create(rect, parent, id, true);
+    if (!CWnd::Create(rect, parent, id, true)) return false;
+    SetAccessible(WndRole::Meter, "Level meter");
+    return true;
 }
 
 void CLevelMeterWnd::SetLevel(double peakDb, double rmsDb, double holdDb) {
@@ -12,12 +14,14 @@ void CLevelMeterWnd::SetLevel(double peakDb, double rmsDb, double holdDb) {
     m_fPeakDb = peakDb;
     m_fRmsDb = rmsDb;
     m_fHoldDb = holdDb;
+    SetAccessibleDescription(GetDisplayText());
     Invalidate(true);
 }
 
 void CLevelMeterWnd::Clear() {
     m_bLevel = false;
     m_fPeakDb = m_fRmsDb = m_fHoldDb = kFloorDb;
+    SetAccessibleDescription("");
     Invalidate(true);
 }
 

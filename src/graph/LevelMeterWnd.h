@@ -1,7 +1,8 @@
 // Small child window showing a level in dB relative to full scale: the peak
 // and the RMS, each as a line of text over a bar from -60 dB to 0 dB, with a
 // tick at the held peak on the peak bar. Bars are green, yellow
-// from -6 dB and red from -1 dB.
+// from -6 dB and red from -1 dB. Assistive technology reads it as "Level
+// meter" with the values shown as its description.
 //
 // Once created, the window deletes itself when it is destroyed (directly or
 // with its parent): the owner must not delete it then.

@@ -81,6 +81,16 @@ void CControl::SetToolTip(const std::string& text) {
 std::string CControl::GetToolTip() const {
     return m_pWidget ? m_pWidget->toolTip().toStdString() : std::string();
 }
+void CControl::MoveWindow(const CRect& r) {
+    if (m_pWidget) m_pWidget->setGeometry(r.left, r.top, r.Width(), r.Height());
+}
+
+void CControl::SetAccessibleName(const std::string& text) {
+    if (m_pWidget) m_pWidget->setAccessibleName(QString::fromStdString(text));
+}
+void CControl::SetAccessibleDescription(const std::string& text) {
+    if (m_pWidget) m_pWidget->setAccessibleDescription(QString::fromStdString(text));
+}
 CRect CControl::GetClientRectInParent() const {
     if (!m_pWidget) return {};
     QRect g = m_pWidget->geometry();
@@ -153,7 +163,11 @@ void CListBox::SetItemMark(int index, bool mark) {
     if (!list() || index < 0 || index >= list()->count()) return;
     if (!dynamic_cast<MarkDelegate*>(list()->itemDelegate()))
         list()->setItemDelegate(new MarkDelegate(list()));
-    list()->item(index)->setData(kMarkRole, mark);
+    QListWidgetItem* item = list()->item(index);
+    item->setData(kMarkRole, mark);
+    // The tick as text for assistive technology.
+    item->setData(Qt::AccessibleTextRole,
+                  mark ? QVariant(item->text() + QStringLiteral(", recorded")) : QVariant());
 }
 bool CListBox::GetItemMark(int index) const {
     if (!list() || index < 0 || index >= list()->count()) return false;

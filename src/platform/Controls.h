@@ -36,8 +36,14 @@ class VOK_API CControl {
     void SetTextColor(int r, int g, int b);
     void SetToolTip(const std::string& text);
     std::string GetToolTip() const;
+    // The name and description assistive technology gives the control (a
+    // button's or label's own text is its name unless one is set).
+    void SetAccessibleName(const std::string& text);
+    void SetAccessibleDescription(const std::string& text);
     // Rectangle in the parent's client coordinates.
     CRect GetClientRectInParent() const;
+    // Moves and sizes the control to rect, in the parent's client coordinates.
+    void MoveWindow(const CRect& rect);
 
   protected:
     QWidget* m_pWidget = nullptr;
@@ -67,7 +73,8 @@ class VOK_API CListBox : public CControl {
     int SetCurSel(int index);             // LB_ERR when index is out of range (selection cleared)
     std::string GetText(int index) const; // empty for a bad index
     void ResetContent();
-    // A done mark drawn beside entry index; the entry's text stays as it is.
+    // A done mark drawn beside entry index; the entry's text stays as it is,
+    // assistive technology reads "TEXT, recorded" for a marked entry.
     void SetItemMark(int index, bool mark);
     bool GetItemMark(int index) const;
 

@@ -1,7 +1,9 @@
 #include "platform/Dialog.h"
+#include "platform/PromptPane.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -22,6 +24,10 @@ class VokDialogWidget : public QDialog {
         if (m_pOwner) m_pOwner->OnCommand(IDOK, BN_CLICKED);
     }
     void end(int code) { QDialog::done(code); }
+    void resizeEvent(QResizeEvent* e) override {
+        QDialog::resizeEvent(e);
+        if (m_pOwner) m_pOwner->OnSize(width(), height());
+    }
     CDialog* m_pOwner;
 };
 
@@ -107,9 +113,18 @@ CControl* CDialog::addItem(const DLGITEMTEMPLATE& it) {
         w = new QLineEdit(caption, m_pWnd);
         handle = std::make_unique<CEdit>();
         break;
+    case DlgItemKind::Prompt:
+        w = CPromptPane::MakeWidget(m_pWnd);
+        handle = std::make_unique<CPromptPane>();
+        break;
     case DlgItemKind::ListBox: {
         auto* l = new QListWidget(m_pWnd);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
+        // A frame in the highlight colour shows where the keyboard is (the
+        // focused frame is drawn only when the plain one is given too).
+        l->setStyleSheet(QStringLiteral(
+            "QListWidget { border: 1px solid palette(dark); padding: 1px; }"
+            "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
         if (it.style & DIS_VSCROLL) l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (it.style & DIS_NOTIFY)
             QObject::connect(l, &QListWidget::itemSelectionChanged, m_pWnd,
@@ -216,6 +231,11 @@ void CDialog::SetDefID(int id) {
         if (auto* b = qobject_cast<QPushButton*>(c->GetWidget())) b->setDefault(cid == id);
 }
 
+void CDialog::SetEnterPressesFocusedButton(bool on) {
+    for (auto& [cid, c] : m_items)
+        if (auto* b = qobject_cast<QPushButton*>(c->GetWidget())) b->setAutoDefault(on);
+}
+
 intptr_t CDialog::WindowProc(unsigned msg, uintptr_t, intptr_t) {
     if (msg == WM_CLOSE) {
         if (m_pWnd && m_pWnd->isModal())
@@ -225,6 +245,18 @@ intptr_t CDialog::WindowProc(unsigned msg, uintptr_t, intptr_t) {
     }
     return 0;
 }
+
+void CDialog::SetResizable(int cx, int cy) {
+    if (!m_pWnd) return;
+    const QSize least = m_pWnd->minimumSize();
+    m_pWnd->setMinimumSize(least);
+    m_pWnd->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_pWnd->setSizeGripEnabled(true);
+    m_pWnd->resize(std::max(cx, least.width()), std::max(cy, least.height()));
+    OnSize(m_pWnd->width(), m_pWnd->height());
+}
+
+void CDialog::OnSize(int, int) {}
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {
     DoDataExchange(bSaveAndValidate);

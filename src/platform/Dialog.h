@@ -41,6 +41,9 @@ class VOK_API CDialog : public CWndBase {
     CEdit* GetEdit(int id);
     void SetDefID(int id);
     int GetDefID() const { return m_nDefID; }
+    // With on, Enter on a focused push button presses that button; elsewhere
+    // (and always with off, the default) Enter presses the default button.
+    void SetEnterPressesFocusedButton(bool on);
     // Dialog units to pixels with the template font, as the platform converts them.
     CRect MapDialogRect(int x, int y, int cx, int cy) const;
 
@@ -50,6 +53,13 @@ class VOK_API CDialog : public CWndBase {
     // A key sequence ("Ctrl+R", "F1") anywhere in the window that sends the
     // command id as a click would; not while control id is disabled.
     void AddShortcut(const std::string& keys, int id);
+
+    // Lets the user resize the window (built fixed at the template's size):
+    // the template's size becomes its minimum, and it is sized cx x cy now
+    // (at least the minimum). OnSize follows every change.
+    void SetResizable(int cx, int cy);
+    // The window's client size changed to cx x cy pixels.
+    virtual void OnSize(int cx, int cy);
 
     // Reads (save) or writes the fields from/to the controls.
     bool UpdateData(bool bSaveAndValidate = true);

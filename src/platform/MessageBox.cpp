@@ -16,7 +16,8 @@ int DefaultSink(const std::string& text, unsigned type) {
     if (const MessageBoxWindow window = g_window.load(); window && window(text, type, answer))
         return answer;
     std::fprintf(stderr, "%s\n", text.c_str());
-    return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    const unsigned kind = type & 0xF;
+    return kind == MB_YESNO || kind == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 } // namespace
 

@@ -19,6 +19,8 @@ bool ShowMessageBox(const std::string& text, unsigned type, int& answer) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((type & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((type & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    if ((type & 0xF) == MB_YESNOCANCEL)
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QCoreApplication::applicationName(), QString::fromStdString(text),
                     buttons);
     switch (box.exec()) {

@@ -5,7 +5,8 @@
 #include <string>
 
 // Control kinds a template can hold.
-enum class DlgItemKind { PushButton, DefPushButton, CheckBox, GroupBox, Static, Edit, ListBox };
+// Prompt: a pane showing a text to read in large type (platform/PromptPane.h).
+enum class DlgItemKind { PushButton, DefPushButton, CheckBox, GroupBox, Static, Edit, ListBox, Prompt };
 
 enum : unsigned {
     DIS_BORDER = 0x1,     // bordered frame

@@ -1,7 +1,9 @@
-// SetVersionTexts of support/AppPaths.h: it fills dialog controls, so it is
-// built with the window layer rather than with the rest of the support library.
+// SetVersionTexts, FindActiveView and FindActiveDocument of support/AppPaths.h:
+// they use dialog controls and frame windows, so they are built with the window
+// layer rather than with the rest of the support library.
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
+#include "platform/DocView.h"
 #include "support/AppPaths.h"
 
 void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId, int copyrightId) {
@@ -13,4 +15,19 @@ void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId,
         c->SetWindowText(product + " Version " + v);
     }
     if (CControl* c = dialog->GetDlgItem(copyrightId)) c->SetWindowText(GetVersionString(false));
+}
+
+CView* FindActiveView() {
+    CFrameWnd* frame = AfxGetMainWnd();
+    if (!frame || !frame->IsWindow()) return nullptr;
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame)) {
+        frame = mdi->MDIGetActive();
+        if (!frame) return nullptr;
+    }
+    return frame->GetActiveView();
+}
+
+CDocument* FindActiveDocument() {
+    CView* view = FindActiveView();
+    return view ? view->GetDocument() : nullptr;
 }

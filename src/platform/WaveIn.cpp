@@ -1,9 +1,12 @@
 #include "platform/WaveIn.h"
 #include "platform/AudioSystem.h"
+#include "platform/CaptureClock.h"
+#include "platform/SourceWatch.h"
 #include "platform/WaveHandles.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <portaudio.h>
 #include <vector>
@@ -15,6 +18,11 @@ namespace {
 constexpr unsigned long kChunkFrames = 512;
 // The device buffers at least this long while no buffer is queued.
 constexpr double kMinLatency = 0.2;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // One open capture device: the worker fills the queued headers in order and
 // announces each filled one to the callback window.
@@ -29,6 +37,14 @@ class WaveInDevice : public AudioDevice {
     MMRESULT Start();
     MMRESULT Stop();
     MMRESULT Reset();
+    MMRESULT Health(WAVEIN_HEALTH* health) {
+        if (!health) return MMSYSERR_INVALPARAM;
+        std::lock_guard<std::mutex> lk(lock);
+        health->overflows = clock.Overflows();
+        health->gaps = clock.Gaps();
+        health->moved = moved;
+        return MMSYSERR_NOERROR;
+    }
 
     HWAVEIN handle = nullptr;
 
@@ -43,9 +59,11 @@ class WaveInDevice : public AudioDevice {
     }
     // Stops the PortAudio stream once the worker is outside it (lock held).
     void Halt(std::unique_lock<std::mutex>& lk) {
+        if (running) clock.Finish();
         running = false;
         ++generation;
         if (started && WaitOutside(lk)) {
+            watch.End();
             Pa_AbortStream(stream);
             started = false;
         }
@@ -53,6 +71,9 @@ class WaveInDevice : public AudioDevice {
 
     CWnd* pWnd = nullptr;
     bool running = false; // buffers are being filled
+    CaptureClock clock;   // the sound lost since the start
+    SourceWatch watch;    // the sound server's moves of the stream
+    bool moved = false;   // the server moved it: the device failed
 };
 
 void WaveInDevice::Run() {
@@ -71,15 +92,20 @@ void WaveInDevice::Run() {
         unsigned long n = std::min(room, kChunkFrames);
         uint64_t gen = generation;
         EnterDevice(lk);
+        const double tBegin = Now();
         PaError err = Pa_ReadStream(stream, chunk.data(), n);
+        const double tEnd = Now();
         LeaveDevice(lk);
         if (closing) break;
         if (gen != generation || !running) continue; // stopped meanwhile: dropped
-        if (err != paNoError && err != paInputOverflowed) {
+        // Frames read after a move may be the other source's: none is kept.
+        if (watch.Moved()) moved = true;
+        if (moved || (err != paNoError && err != paInputOverflowed)) {
             // The device failed (unplugged, driver error): it delivers nothing
             // more. The buffer being filled comes back with what it holds, so
             // the caller gets everything captured and learns of the end when
             // it tries to queue the buffer again.
+            clock.Finish();
             running = false;
             failed = true;
             queue.pop_front();
@@ -89,6 +115,7 @@ void WaveInDevice::Run() {
         std::memcpy(h->lpData + h->dwBytesRecorded, chunk.data(), n * frameBytes);
         h->dwBytesRecorded += DWORD(n * frameBytes);
         position += n;
+        clock.Read(tBegin, tEnd, n, position, err == paInputOverflowed);
         if ((h->dwBufferLength - h->dwBytesRecorded) < frameBytes) {
             queue.pop_front();
             Done(h);
@@ -107,7 +134,13 @@ MMRESULT WaveInDevice::Start() {
         PaError err = Pa_StartStream(stream);
         if (err != paNoError) return AudioSystem::ResultOf(err);
         started = true;
+        moved = false;
+        watch.Begin();
     }
+    // One capture buffer: the queued header's size, else 0.2 s.
+    const uint64_t buffer = queue.empty() ? fmt.nSamplesPerSec / 5
+                                          : queue.front()->dwBufferLength / frameBytes;
+    clock.Start(fmt.nSamplesPerSec, buffer, Now());
     running = true;
     cv.notify_all();
     return MMSYSERR_NOERROR;
@@ -156,6 +189,10 @@ MMRESULT waveInAddBuffer(HWAVEIN hwi, WAVEHDR* pwh, unsigned int size) {
 
 MMRESULT waveInStart(HWAVEIN hwi) {
     return Handles::With(hwi, [](WaveInDevice& d) { return d.Start(); });
+}
+
+MMRESULT waveInGetHealth(HWAVEIN hwi, WAVEIN_HEALTH* health) {
+    return Handles::With(hwi, [&](WaveInDevice& d) { return d.Health(health); });
 }
 
 MMRESULT waveInStop(HWAVEIN hwi) {

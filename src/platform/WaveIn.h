@@ -9,8 +9,9 @@
 // long: stop, reset and close wait a bounded time for the device thread and
 // then leave it behind.
 //
-// A device that fails while capturing (a read error, as when it is unplugged)
-// hands back the buffer it was filling, marked done with the bytes it holds;
+// A device that fails while capturing (a read error, as when it is unplugged,
+// or the sound server moving the recording to another source) hands back the
+// buffer it was filling, marked done with the bytes it holds;
 // from then on adding a buffer, starting and asking the position return
 // MMSYSERR_NODRIVER until the device is closed and opened again.
 //
@@ -20,6 +21,8 @@
 #pragma once
 #include "platform/Export.h"
 #include "platform/MMSystem.h"
+#include <cstdint>
+#include <vector>
 
 class CWnd;
 
@@ -49,3 +52,24 @@ VOK_API MMRESULT waveInStop(HWAVEIN hwi);
 VOK_API MMRESULT waveInReset(HWAVEIN hwi);
 // Samples captured since the last reset (TIME_SAMPLES, TIME_BYTES or TIME_MS).
 VOK_API MMRESULT waveInGetPosition(HWAVEIN hwi, MMTIME* pmmt, unsigned int size);
+
+// One stretch of sound the device lost: `frames` frames are missing after
+// frame `atFrame` of the recording (perhaps 0 frames for an overflow the
+// device reported but whose loss was too short to measure).
+struct WAVEIN_GAP {
+    uint64_t atFrame = 0;
+    uint64_t frames = 0;
+};
+// The sound lost since the last start, as far as the device can tell: every
+// overflow it reported and every gap between the frames it delivered and the
+// time that passed of more than one buffer (see CaptureClock.h). Complete once
+// the device is stopped.
+struct WAVEIN_HEALTH {
+    unsigned overflows = 0;
+    std::vector<WAVEIN_GAP> gaps;
+    // The sound server moved the recording to another source (see
+    // SourceWatch.h): the device then failed as if unplugged, keeping only what
+    // came before the move.
+    bool moved = false;
+};
+VOK_API MMRESULT waveInGetHealth(HWAVEIN hwi, WAVEIN_HEALTH* health);

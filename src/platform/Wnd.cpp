@@ -1,6 +1,8 @@
 #include "platform/Wnd.h"
 #include "platform/DC.h"
 #include "platform/Dialog.h"
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@ class VokWndWidget : public QWidget {
     CWnd* m_pOwner;
     QImage m_image;
     int m_border = 0; // width of the frame drawn around the client area
+    QAccessible::Role m_role = QAccessible::Client;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -45,6 +48,18 @@ class VokWndWidget : public QWidget {
             p.setPen(QPen(Qt::black, 0));
             p.drawRect(0, 0, width() - 1, height() - 1);
         }
+        if (hasFocus()) { // over the frame and the client area's edge
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            p.drawRect(QRectF(1, 1, width() - 2, height() - 2));
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        update();
+        QWidget::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        update();
+        QWidget::focusOutEvent(e);
     }
     void resizeEvent(QResizeEvent*) override { ensureImage(); }
     CPoint client(QMouseEvent* e) const {
@@ -81,6 +96,45 @@ class VokWndWidget : public QWidget {
     }
 };
 
+namespace {
+// The accessible object of a window's widget, with the role its owner gave.
+class WndAccessible : public QAccessibleWidget {
+  public:
+    explicit WndAccessible(VokWndWidget* w) : QAccessibleWidget(w) {}
+    QAccessible::Role role() const override { return static_cast<VokWndWidget*>(widget())->m_role; }
+};
+
+QAccessibleInterface* WndAccessibleFactory(const QString&, QObject* object) {
+    auto* w = dynamic_cast<VokWndWidget*>(object);
+    return w ? new WndAccessible(w) : nullptr;
+}
+
+QAccessible::Role RoleOf(WndRole role) {
+    switch (role) {
+    case WndRole::Chart:
+        return QAccessible::Chart;
+    case WndRole::Meter:
+        return QAccessible::ProgressBar;
+    case WndRole::Counter:
+        return QAccessible::StaticText;
+    case WndRole::Client:
+        break;
+    }
+    return QAccessible::Client;
+}
+} // namespace
+
+void CWnd::SetAccessible(WndRole role, const std::string& name) {
+    if (!m_pWnd) return;
+    m_pWnd->m_role = RoleOf(role);
+    m_pWnd->setAccessibleName(QString::fromStdString(name));
+}
+
+void CWnd::SetAccessibleDescription(const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (m_pWnd && m_pWnd->accessibleDescription() != t) m_pWnd->setAccessibleDescription(t);
+}
+
 CWnd::~CWnd() {
     if (m_pWnd) {
         StopTimers();
@@ -110,6 +164,9 @@ void CWnd::SetToolTip(const std::string& text) {
 bool CWnd::attach(CWndBase* parent, QWidget* parentWidget, const CRect& rect, unsigned id,
                   bool visible) {
     if (m_pWnd) return false;
+    // Once per process, before any window's accessible object is asked for.
+    static const bool accessible = (QAccessible::installFactory(WndAccessibleFactory), true);
+    (void)accessible;
     auto* w = new VokWndWidget(this, parentWidget);
     m_pWnd = w;
     m_pParent = parent;

@@ -24,6 +24,9 @@ enum : unsigned { VK_LEFT = 0x25, VK_RIGHT = 0x27 };
 // Returns true when it used the key.
 using KeyHandler = std::function<bool(unsigned key, unsigned flags)>;
 
+// What a window is to assistive technology.
+enum class WndRole { Client, Chart, Meter, Counter };
+
 class VOK_API CWnd : public CWndBase {
   public:
     CWnd() = default;
@@ -64,11 +67,16 @@ class VOK_API CWnd : public CWndBase {
     QImage GetImage() const;
 
     // Lets the window take the keyboard focus (by Tab or a click) and gives
-    // its key presses to handler first; a null handler ends both.
+    // its key presses to handler first; a null handler ends both. The focused
+    // window shows a frame in the highlight colour.
     void SetKeyHandler(KeyHandler handler);
     void SetFocus();
     bool HasFocus() const;
     void SetToolTip(const std::string& text);
+    // Role, name and description given to assistive technology; a changed
+    // description is announced.
+    void SetAccessible(WndRole role, const std::string& name);
+    void SetAccessibleDescription(const std::string& text);
 
     static HCURSOR LoadCrossCursor();
     void SetCursor(HCURSOR cursor);

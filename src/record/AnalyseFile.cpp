@@ -119,10 +119,10 @@ ANALYSE_RESULT AnalyseRun(const T* samples, size_t n, size_t total, unsigned rat
         return r;
     }
 
-    // The samples a save writes for these markers.
+    // The samples a save writes for these markers, none after the last one read.
     CRngFlt range = r.analysis.range;
     range.Order();
-    const long last = wave->RtnNel() - 1;
+    const long last = std::max(0L, std::min(long(wave->GetLastSavedSample()), wave->RtnNel() - 1));
     r.startSample = std::clamp(wave->IndexOfTime(range.Lo), 0L, last);
     r.endSample = std::clamp(wave->IndexOfTime(range.Hi), 0L, last);
     if (r.analysis.bLocated) r.rmsDbfs = RmsDbfs(*wave, r.startSample, r.endSample);

@@ -1,4 +1,5 @@
-// Text of `vokrec analyse`: JSON strings and numbers, and names in messages.
+// Text of vokrec: JSON strings and numbers for `vokrec analyse`, and names in
+// every command's messages (escaped, so no byte reaches a terminal raw).
 #pragma once
 #include "platform/Export.h"
 

@@ -38,6 +38,7 @@ void DlgRecord::DoDataExchange(bool bSave) {
 bool DlgRecord::OnInitDialog() {
     // A shutdown of an earlier dialog in this process must not freeze this one.
     m_bShuttingDown = 0;
+    if (!OpenTakes()) return true;
     if (!m_options.strDevice.empty() && !m_bDeviceSelected) {
         m_strOldDevice = AudioSystem::SelectDevice(m_options.strDevice);
         m_bDeviceSelected = true;
@@ -58,6 +59,8 @@ bool DlgRecord::OnInitDialog() {
     m_listTime.SetCurSel(0);
     SetDefID(IDC_BUTTON_START);
     InitSessionAids();
+    InitPrompt();
+    InitAccessibility();
     return true;
 }
 
@@ -72,6 +75,7 @@ void DlgRecord::EnableButtons() {
     set(IDC_BUTTON_PLAY, !busy && have);
     set(IDC_BUTTON_STOP, busy);
     set(IDC_BUTTON_SAVE, !busy && have);
+    UpdateTakeLine();
 }
 
 int DlgRecord::ShutDown() {
@@ -96,6 +100,7 @@ bool DlgRecord::OnCommand(int id, int code) {
         return true;
     }
     if (code != BN_CLICKED) return CDialog::OnCommand(id, code);
+    if (OnTakeCommand(id)) return true;
     switch (id) {
     case IDC_BUTTON_PLAY:
         OnButtonPlay();
@@ -133,6 +138,7 @@ intptr_t DlgRecord::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) 
 }
 
 void DlgRecord::OnCancel() {
+    if (!BeforeClose()) return;
     AbortRecording();
     StopPlaybackAndWait();
     CDialog::OnCancel();
@@ -141,6 +147,9 @@ void DlgRecord::OnCancel() {
 void DlgRecord::OnSelchangeListFile() {
     const int sel = m_listFile.GetCurSel();
     if (sel >= 0 && sel < int(m_arrFiles.size())) m_strFile = m_arrFiles[size_t(sel)];
+    UpdateLastItem(false);
+    UpdateTakeLine();
+    if (GetDefID() != IDC_BUTTON_START) SetDefID(IDC_BUTTON_START); // after EndOfList
 }
 
 int DlgRecord::LocateSpeech(CRngFlt& range) {

@@ -67,4 +67,6 @@ void DlgRecord::PostNcDestroy() {
     // The child windows went with the dialog's window and freed themselves.
     m_pGraphWnd = nullptr;
     m_pCounterWnd = nullptr;
+    // The session is over: the folder is free for the next one.
+    m_takeLog.Close();
 }

@@ -1,13 +1,13 @@
-// Keyboard use of the dialog: shortcuts for the buttons (Enter stays
-// "Record", the default button) and, with the graph focused, the arrow keys
-// move the markers.
+// Keyboard use of the dialog: shortcuts for the buttons, Enter on a focused
+// button presses it (elsewhere Enter stays "Record", the default button) and,
+// with the graph focused, the arrow keys move the markers.
 #include "channels/SoftChanWave.h"
 #include "graph/GraphWnd.h"
 #include "record/DlgRecord.h"
 #include <algorithm>
 
 const char* const DlgRecord::kShortcutText =
-    "Enter or Ctrl+R: Record\n"
+    "Enter or Ctrl+R: Record (Enter on a focused button presses that button)\n"
     "Ctrl+T: Stop\n"
     "Ctrl+P: Play\n"
     "Ctrl+S: Save\n"
@@ -29,6 +29,7 @@ const Shortcut kShortcuts[] = {{"Ctrl+R", DlgRecord::IDC_BUTTON_START},
 
 void DlgRecord::InitKeyboard() {
     if (!m_options.bKeyboard) return;
+    SetEnterPressesFocusedButton(true);
     for (const Shortcut& s : kShortcuts) {
         AddShortcut(s.keys, s.id);
         if (CControl* b = GetDlgItem(s.id)) b->SetToolTip(s.keys);
@@ -47,9 +48,10 @@ bool DlgRecord::OnGraphKey(unsigned key, unsigned flags) {
     const float step = (flags & MK_CONTROL) ? kLargeStep : kSmallStep;
     const float move = key == VK_RIGHT ? step : -step;
     const float length = w->TimeOfIndex(w->RtnNel() - 1);
-    CRngFlt m = GraphMarkers();
-    float& marker = (flags & MK_SHIFT) ? m.Hi : m.Lo;
-    marker = std::clamp(marker + move, 0.0f, length);
-    GraphSetMarkers(m.Lo, m.Hi);
+    const CRngFlt m = GraphMarkers();
+    const int index = (flags & MK_SHIFT) ? 1 : 0;
+    const float marker = index ? m.Hi : m.Lo;
+    // Drawn at once, so that the lines shown are the times Play and Save use.
+    if (m_pGraphWnd) m_pGraphWnd->MoveMarkerTo(index, std::clamp(marker + move, 0.0f, length));
     return true;
 }

@@ -1,6 +1,7 @@
-// The level meter while recording, and after it the take's "Clipped" (a sample
-// at full scale) or "Very quiet" (peak below -40 dBFS) line, shown until the
-// next recording starts. Neither stops a save.
+// The level meter while recording (the last buffer's level); after it the
+// whole take's peak and RMS, and its "Clipped" (a sample at full scale), "Very
+// quiet" (peak below LEVEL_METER::kQuietDb) or "No speech found" (the analysis
+// located none) line, shown until the next recording starts. None stops a save.
 #include "channels/SoftChanWave.h"
 #include "graph/LevelMeterWnd.h"
 #include "record/DlgRecord.h"
@@ -50,10 +51,21 @@ void DlgRecord::LevelBuffer() {
 void DlgRecord::LevelEnd() {
     if (!m_options.bLevelMeter) return;
     LevelBuffer(); // what arrived after the last notification
+    if (!m_levelMeter.HasTake()) return;
+    const LEVEL take = m_levelMeter.Take();
+    if (m_pLevelWnd) m_pLevelWnd->SetLevel(take.fPeakDb, take.fRmsDb, take.fPeakDb);
     CControl* line = GetDlgItem(IDC_STATIC_TAKE);
-    if (!line || !m_levelMeter.HasTake()) return;
+    if (!line) return;
     if (m_levelMeter.TakeClipped())
         line->SetWindowText("Clipped");
     else if (m_levelMeter.TakePeakDb() < LEVEL_METER::kQuietDb)
         line->SetWindowText("Very quiet");
+}
+
+void DlgRecord::LevelSpeech(int located) {
+    if (!m_options.bLevelMeter || located || m_options.iLocator != LOCATOR_REFINED) return;
+    // A clipped take is worth knowing about first: something loud was recorded.
+    CControl* line = GetDlgItem(IDC_STATIC_TAKE);
+    if (line && m_levelMeter.HasTake() && !m_levelMeter.TakeClipped())
+        line->SetWindowText("No speech found");
 }

@@ -1,7 +1,9 @@
 // Progress through the item list: a done mark beside each item whose file is
-// in the folder, "n of m recorded" below the list, and on resume the first
-// item without a file selected at open. Also where the session aids start.
+// in the folder, "n of m recorded" below the list, on resume the first item
+// without a file selected at open, and the end of the list. Also where the
+// session aids start.
 #include "record/DlgRecord.h"
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,8 @@ const DLGITEMTEMPLATE kProgressLine = {
     DlgRecord::IDC_STATIC_PROGRESS, DlgItemKind::Static, "", 0, 38, 198, 108, 10};
 } // namespace
 
+const char* const DlgRecord::kAllRecorded = "All items recorded";
+
 void DlgRecord::InitSessionAids() {
     if (m_options.bProgress) {
         AddControl(kProgressLine);
@@ -19,6 +23,7 @@ void DlgRecord::InitSessionAids() {
     if (m_options.bResume) SelectFirstUnrecorded();
     InitLevelMeter();
     InitKeyboard();
+    InitTakes();
 }
 
 std::vector<bool> DlgRecord::RecordedItems() const {
@@ -53,6 +58,24 @@ void DlgRecord::SelectFirstUnrecorded() {
         }
 }
 
+bool DlgRecord::EndOfList() {
+    const int last = m_listFile.GetCount() - 1;
+    if (!m_options.AnySessionAid() || m_listFile.GetCurSel() != last) return false;
+    SetDefID(IDOK);
+    const std::vector<bool> done = RecordedItems();
+    const long n = std::count(done.begin(), done.end(), true);
+    const std::string text = n == long(done.size())
+                                 ? kAllRecorded
+                                 : "End of the list: " + std::to_string(n) + " of " +
+                                       std::to_string(done.size()) + " recorded";
+    if (CControl* line = GetDlgItem(IDC_STATIC_PROGRESS))
+        line->SetWindowText(text);
+    else
+        AfxMessageBox(text, MB_ICONINFORMATION);
+    return true;
+}
+
 void DlgRecord::OnItemSaved() {
     UpdateProgress();
+    UpdateLastItem(true);
 }

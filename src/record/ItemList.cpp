@@ -1,7 +1,9 @@
 #include "record/ItemList.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -92,6 +94,7 @@ bool ItemList::IsUtf8(std::string_view s) {
 
 bool ItemList::Fail(int line, const std::string& why) {
     m_items.clear();
+    m_lines.clear();
     m_errorLine = line;
     m_error = line > 0 ? "line " + std::to_string(line) + " " + why : why;
     return false;
@@ -100,12 +103,13 @@ bool ItemList::Fail(int line, const std::string& why) {
 bool ItemList::AddLine(std::string_view line, int number) {
     const std::string_view name = Trim(line);
     if (const std::string fault = NameFault(name); !fault.empty()) return Fail(number, fault);
-    if (!name.empty()) m_items.emplace_back(name);
+    if (!name.empty()) m_items.emplace_back(name), m_lines.push_back(number);
     return true;
 }
 
 bool ItemList::Parse(std::string_view text) {
     m_items.clear();
+    m_lines.clear();
     m_errorLine = 0;
     m_error.clear();
     if (text.size() > kMaxFile)
@@ -125,10 +129,11 @@ bool ItemList::Parse(std::string_view text) {
 
 bool ItemList::ReadFile(const std::string& path) {
     m_items.clear();
+    m_lines.clear();
     // Opened without waiting (a FIFO without a writer would block) and read
     // only when it is a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(0, "it cannot be opened or read");
+    if (fd < 0) return Fail(0, std::string("it cannot be opened: ") + std::strerror(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -136,8 +141,9 @@ bool ItemList::ReadFile(const std::string& path) {
     }
     std::unique_ptr<FILE, int (*)(FILE*)> f(fdopen(fd, "rb"), std::fclose);
     if (!f) {
+        const int err = errno;
         close(fd);
-        return Fail(0, "it cannot be opened or read");
+        return Fail(0, std::string("it cannot be opened: ") + std::strerror(err));
     }
     // One byte more than allowed tells a file that is too large.
     std::string text(kMaxFile + 1, '\0');
@@ -147,7 +153,8 @@ bool ItemList::ReadFile(const std::string& path) {
         if (n == 0) break;
         got += n;
     }
-    if (std::ferror(f.get())) return Fail(0, "it cannot be opened or read");
+    if (std::ferror(f.get()))
+        return Fail(0, std::string("it cannot be read: ") + std::strerror(errno));
     text.resize(got);
     return Parse(text);
 }

@@ -27,6 +27,8 @@ class VOK_API ItemList {
     bool ReadFile(const std::string& path);
 
     const std::vector<std::string>& Items() const { return m_items; }
+    // The 1-based line of each item, in the order of Items().
+    const std::vector<int>& Lines() const { return m_lines; }
     // 1-based line of the refusal; 0 when the file as a whole is at fault.
     int ErrorLine() const { return m_errorLine; }
     // The reason, naming the line: "line 3 contains a NUL byte".
@@ -45,6 +47,7 @@ class VOK_API ItemList {
     bool AddLine(std::string_view line, int number);
 
     std::vector<std::string> m_items;
+    std::vector<int> m_lines;
     int m_errorLine = 0;
     std::string m_error;
 };

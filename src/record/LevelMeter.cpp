@@ -26,6 +26,7 @@ template <typename Get> LEVEL MeasureBy(size_t count, double fullScale, Get get)
     l.fRmsDb = count ? Db(std::sqrt(double(squares) / double(count)) / fullScale)
                      : LEVEL_METER::kSilenceDb;
     l.bClipped = clipped;
+    l.fMeanSquare = count ? double(squares) / double(count) / (fullScale * fullScale) : 0.0;
     return l;
 }
 
@@ -64,4 +65,14 @@ void LEVEL_METER::Feed(const void* data, size_t count) {
     m_fTakePeakDb = std::max(m_fTakePeakDb, m_last.fPeakDb);
     m_bTakeClipped |= m_last.bClipped;
     m_nTakeSamples += count;
+    m_fTakeSquares += m_last.fMeanSquare * double(count);
+}
+
+LEVEL LEVEL_METER::Take() const {
+    LEVEL l;
+    l.fPeakDb = m_fTakePeakDb;
+    l.bClipped = m_bTakeClipped;
+    l.fMeanSquare = m_nTakeSamples ? m_fTakeSquares / double(m_nTakeSamples) : 0.0;
+    l.fRmsDb = Db(std::sqrt(l.fMeanSquare));
+    return l;
 }

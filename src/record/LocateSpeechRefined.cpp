@@ -12,17 +12,24 @@ constexpr float kDefaultStart = 0.25f;
 constexpr float kFrame = 0.01f;     // seconds per frame: one "Volume" point
 constexpr long kMinTail = 5;        // identical frames at the end taken as unrecorded
 constexpr long kFloorFrames = 10;   // the floor is the quietest mean over this many frames
+constexpr int kFloorPasses = 2;     // widenings of the floor towards the room's usual level
+constexpr float kUnsteady = 0.15f;  // ... when its spread is more than this share of its mean
 constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a noiseless recording
 // Speech stands 8 spreads of the floor, and at least 40 % (3 dB), above its
 // mean; a spread is taken as at least 2 % of the mean (the 8-bit steps).
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
+// and, for a floor with frames silent to the bit, at least a tenth of one
+// sample step (a room under one count at 8 bits reads as steps, not as a
+// noise of its own).
+constexpr float kStepSpread = 0.1f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
 constexpr float kEdgeSpread = 2.0f;
 constexpr long kEdgeHalf = 2;
 constexpr float kJoin = 0.15f;   // seconds: edges are followed across shorter gaps
+constexpr float kJoinStart = 0.08f; // ... at the start (a breath a little before the word)
 constexpr float kRunJoin = 0.2f; // seconds: closer runs are one (a burst so near is speech)
 // The floor that decides the edges is measured again on the frames up to
 // 0.2 s after the loud part of the speech (frames of at least 20 % of its
@@ -33,10 +40,16 @@ constexpr float kAfter = 0.2f;
 constexpr long kMinQuiet = 10;
 constexpr float kNearSpread = 2.0f;
 constexpr long kMaxBurst = 5;    // frames above the floor: under 0.05 s of sound with the window
+constexpr long kMaxClicks = 6; // frames sounding in a run of clicks (a key press and release)
 constexpr float kMargin = 0.12f; // seconds added before the start and after the end
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
 constexpr float kReach = 0.7f;
+// Such a word reaches at least 5 % of the speech's peak (-26 dB): a breath
+// before the speech stays under it.
+constexpr float kQuietWord = 0.05f;
+// Runs of speech start at 5 % of the recording's peak or more.
+constexpr float kSeed = 0.05f;
 // Past the followed end, a mean of 9 frames more than 4 spreads of such means
 // above the floor is still speech (a long faint final consonant), within
 // 0.15 s of that end; the spread is measured on at least 20 such means of
@@ -53,6 +66,7 @@ struct Run {
 struct FLOOR {
     float mean = 0.0f, spread = 0.0f;
     long count = 0;     // frames it was measured on
+    bool zero = false;  // one of them silent to the bit
     float limit = 0.0f; // the loudest level taken as floor
 };
 
@@ -132,11 +146,10 @@ FLOOR Spread(const std::vector<float>& v, long m, float limit) {
 
 // The level of the recording's silence: the frames of the first m no louder
 // than its quietest kFloorFrames consecutive frames (up to 3 spreads or 20 %
-// above their mean), as mean and spread. Both 0 when a frame is silent to the
-// bit (no noise at all, where the recorded silence may be too short for a
-// whole window).
+// above their mean), as mean and spread. Frames silent to the bit count as
+// they are: at 8 bits a quiet room toggles by one step, and its frames read 0
+// and a count's share by turns.
 FLOOR NoiseFloor(const std::vector<float>& v, long m) {
-    if (std::find(v.begin(), v.begin() + m, 0.0f) != v.begin() + m) return {};
     const long w = std::min(m, kFloorFrames);
     double sum = 0.0;
     for (long i = 0; i < w; ++i)
@@ -152,9 +165,21 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m) {
     }
     const std::vector<float> quietest(v.begin() + at, v.begin() + at + w);
     const FLOOR q = Spread(quietest, w, INFINITY);
-    const float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
+    float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
     FLOOR f = Spread(v, m, limit);
+    // A room's noise comes and goes (its spread is a large share of its
+    // level): its quietest 0.1 s is quieter than its usual level. The frames
+    // within 3 spreads of the floor so far widen it towards that level,
+    // twice; speech, far louder, stays out.
+    for (int pass = 0; pass < kFloorPasses && f.count > 0 && f.spread > kUnsteady * f.mean;
+         ++pass) {
+        const float wider = f.mean + 3.0f * f.spread;
+        if (!(wider > limit)) break;
+        limit = wider;
+        f = Spread(v, m, limit);
+    }
     f.limit = limit;
+    f.zero = std::find(quietest.begin(), quietest.end(), 0.0f) != quietest.end();
     return f;
 }
 
@@ -189,6 +214,16 @@ long Extent(const LEVELS& lv, long m, Run r, float edge) {
     return r.b - r.a + 1;
 }
 
+// Frames of a run and its fringe that stand out of the floor by more than
+// edge: a key press and its release, joined into one run, sound for a few
+// frames each with the floor between them.
+long Sounding(const LEVELS& lv, long m, Run r, float edge) {
+    long n = 0;
+    for (long i = std::max(0L, r.a - kEdgeHalf); i <= std::min(m - 1, r.b + kEdgeHalf); ++i)
+        n += lv.Deviation(i) > edge;
+    return n;
+}
+
 // Runs of frames at or above `on` among the first m, gaps under `join` frames
 // joined, with short bursts at either end (key clicks, pops: at most kMaxBurst
 // frames with their fringe) dropped and the nearest dropped one kept aside.
@@ -202,7 +237,9 @@ RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
         else
             runs.push_back({i, i});
     }
-    auto burst = [&](const Run& run) { return Extent(lv, m, run, edge) <= kMaxBurst; };
+    auto burst = [&](const Run& run) {
+        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, edge) <= kMaxClicks;
+    };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
         runs.pop_back();
@@ -243,31 +280,37 @@ long Outward(const LEVELS& lv, long from, long stop, int dir, float edge, long j
 
 // From frame `from` in direction dir up to frame `stop` (not included), within
 // `reach` frames: the far end of the first stretch of more than kMaxBurst
-// consecutive frames that each stand above the floor by more than edge (a
-// quiet word that never reaches the speech level), or -1 when there is none.
+// consecutive frames that each stand above the floor by more than edge, one
+// of them at least `least` (a quiet word that never reaches the speech level,
+// not a breath), or -1 when there is none.
 // Each frame is judged alone: averaging would smear a short loud click over
 // enough frames to pass.
-long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach) {
+long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach,
+               float least) {
     long count = 0;
+    float top = 0.0f;
     for (long i = from + dir; i != stop; i += dir) {
-        if (lv.v[size_t(i)] - lv.floor > edge) {
+        const float x = lv.v[size_t(i)];
+        if (x - lv.floor > edge) {
             ++count;
+            top = std::max(top, x);
         } else {
-            if (count > kMaxBurst) return i - dir;
+            if (count > kMaxBurst && top >= least) return i - dir;
             if (std::abs(i - from) > reach) return -1;
             count = 0;
+            top = 0.0f;
         }
     }
-    return count > kMaxBurst ? stop - dir : -1;
+    return count > kMaxBurst && top >= least ? stop - dir : -1;
 }
 
 // Outward as above up to `near` (short of a dropped burst), then on across
 // quieter words within reach up to `stop`: each one found is followed outward
 // in turn.
 long Reach(const LEVELS& lv, long from, long near, long stop, int dir, float edge, long join,
-           long reach) {
+           long reach, float least) {
     long end = Outward(lv, from, near, dir, edge, join);
-    for (long next; (next = Sustained(lv, end, stop, dir, edge, reach)) >= 0;)
+    for (long next; (next = Sustained(lv, end, stop, dir, edge, reach, least)) >= 0;)
         end = Outward(lv, next, stop, dir, edge, join);
     return end;
 }
@@ -312,16 +355,21 @@ struct BOUNDS {
     bool Valid() const { return peak > 0.0f && peak >= on; }
 };
 
-BOUNDS Bounds(const std::vector<float>& v, long r) {
+BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
     b.measured = NoiseFloor(v, r);
     b.floor = b.measured;
-    if (b.floor.mean < kFloorMin * b.peak) b.floor = {kFloorMin * b.peak, 0.0f, b.floor.count};
+    if (b.floor.mean < kFloorMin * b.peak)
+        b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
     b.floor.spread = std::max(b.floor.spread, kMinSpread * b.floor.mean);
+    if (b.measured.zero) b.floor.spread = std::max(b.floor.spread, kStepSpread * quantum);
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);
+    // Speech is sought where the recording is loud: a breath or a far creak,
+    // well under its peak, is reached from the speech if at all.
+    b.on = std::max(b.on, kSeed * b.peak);
     b.edge = kEdgeSpread * b.floor.spread;
     const float spread = LongSpread(v, r, b.measured.limit);
     if (spread >= 0.0f)
@@ -339,11 +387,12 @@ RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join)
 // drawn from it. Kept as they are when those frames hold too few quiet ones,
 // or read louder than the recording's floor (speech from 0 s whose weak end
 // fills the time after it).
-void Remeasure(const std::vector<float>& v, long m, long join, BOUNDS& b, RUNS& runs) {
+void Remeasure(const std::vector<float>& v, long m, long join, float quantum, BOUNDS& b,
+               RUNS& runs) {
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
     if (r >= m) return;
-    const BOUNDS near = Bounds(v, r);
+    const BOUNDS near = Bounds(v, r, quantum);
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
         return;
@@ -354,7 +403,7 @@ void Remeasure(const std::vector<float>& v, long m, long join, BOUNDS& b, RUNS& 
 }
 } // namespace
 
-int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
+int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, float quantum) {
     const long n = ch.RtnNel();
     const float dt = ch.fDt;
     range.Lo = kDefaultStart;
@@ -365,13 +414,13 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
     const std::vector<float> v = Frames(ch, step);
     const long m = recordedSeconds >= 0.0f ? FramesWithin(v, recordedSeconds) : RecordedFrames(v);
     if (m == 0) return 0;
-    BOUNDS b = Bounds(v, m);
+    BOUNDS b = Bounds(v, m, quantum);
     if (!b.Valid()) return 0;
     const long join = std::lround(kJoin / kFrame), runJoin = std::lround(kRunJoin / kFrame);
     RUNS runs = SpeechRuns(b, v, m, runJoin);
     if (runs.speech.empty()) return 0;
 
-    Remeasure(v, m, runJoin, b, runs);
+    Remeasure(v, m, runJoin, quantum, b, runs);
     const LEVELS lv{v, b.floor.mean, b.measured.mean};
 
     // Outward to the last active frames, short of a dropped burst and the
@@ -381,8 +430,10 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds) {
     const long s0 = runs.before.a < 0 ? -1 : std::min(first.a - 1, runs.before.b + guard);
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
     const long reach = std::lround(kReach / kFrame);
-    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, join, reach);
-    long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach);
+    const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
+    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, std::lround(kJoinStart / kFrame), reach,
+                         kQuietWord * top);
+    long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach, kQuietWord * top);
     if (b.longEdge > 0.0f)
         e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
 

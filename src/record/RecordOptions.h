@@ -32,6 +32,19 @@ struct RECORD_OPTIONS {
     int bResume = 0;     // at open, select the first item without a file
     int bLevelMeter = 0; // live level while recording, "Clipped"/"Very quiet"
     int bKeyboard = 0;   // shortcuts for the buttons and the markers
-    int bKeepTakes = 0;  // FOLDER/takes/ITEM and FOLDER/session.csv
-    int bHelp = 0;       // the help button opens a help text
+    // Every take kept: each recording as FOLDER/takes/STEM/LEAF.NNN.wav, one
+    // row per take in FOLDER/session.csv, "take k of n" to choose the take
+    // to save (TakeLog.h). The folder is locked for the dialog's run: when
+    // another session holds it, DoModal shows why and returns IDCANCEL.
+    int bKeepTakes = 0;
+    int bHelp = 0; // the help button opens a help text
+
+    // The speaker's id, written to the manifest's speaker column.
+    std::string strSpeaker;
+
+    // Any of the session aids is on: the dialog then also explains save
+    // failures and the end of the list.
+    bool AnySessionAid() const {
+        return bProgress || bResume || bLevelMeter || bKeyboard || bKeepTakes || bHelp;
+    }
 };

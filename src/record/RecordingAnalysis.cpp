@@ -9,6 +9,7 @@
 #include "support/NumUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kDcSpan = 0.1;      // seconds at the end of the recording
@@ -53,6 +54,25 @@ float RecordedSeconds(SOFTCHAN_WAVE& w) {
     const long last = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1);
     return float(double(last + 1) * double(w.fDt));
 }
+
+// The level of one sample step (a count) in w.
+float LevelStep(const SOFTCHAN_WAVE& w) {
+    return std::fabs(w.info.fGain * w.info.fResolution);
+}
+
+// The range as a save can use it: nothing after the last sample captured (a
+// recording stopped early has nothing there to play or save). With the
+// refined locator, a recording without speech is marked whole: it holds no
+// silence to trim, and the user sees at once that there is nothing in it.
+void FitToRecorded(SOFTCHAN_WAVE& w, int locator, RECORDING_ANALYSIS& result) {
+    const long last = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1);
+    if (last < 0) return;
+    const float end = w.TimeOfIndex(last);
+    if (locator == LOCATOR_REFINED && !result.bLocated)
+        result.range = CRngFlt(w.TimeOfIndex(0), end);
+    result.range.Lo = std::min(result.range.Lo, end);
+    result.range.Hi = std::min(result.range.Hi, end);
+}
 } // namespace
 
 long VolumePointCount(long nel, float dt) {
@@ -92,7 +112,9 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
 
     result.range = CRngFlt(0.0f, 0.0f);
     result.bLocated = locator == LOCATOR_REFINED
-                          ? LocateSpeechRefined(*volume, result.range, RecordedSeconds(w))
+                          ? LocateSpeechRefined(*volume, result.range, RecordedSeconds(w),
+                                                LevelStep(w))
                           : LocateSpeech(*volume, result.range);
+    FitToRecorded(w, locator, result);
     return 1;
 }

@@ -23,7 +23,8 @@ struct RECORDING_ANALYSIS {
     int iLevelChan = -1;
     int iVolumeChan = -1;
     // Start (Lo) and end (Hi) of the speech in seconds; when nothing was located,
-    // 0.25 s and the end of the curve.
+    // 0.25 s and the end of the curve (the standard locator) or the whole
+    // recording (the refined one). Neither lies after the last sample captured.
     CRngFlt range;
     // 1 when speech was located, 0 when range holds the defaults.
     int bLocated = 0;
@@ -53,7 +54,9 @@ VOK_API long VolumePointCount(long nel, float dt);
 //      x units "Sec", x label "Time") under the next lowest free number and
 //      fills point i with the level at i * 0.01 s;
 //   4. locates the speech in the curve: LocateSpeech, or LocateSpeechRefined
-//      when locator is LOCATOR_REFINED.
+//      when locator is LOCATOR_REFINED (which, finding no speech, marks the
+//      whole recording);
+//   5. moves a marker after the last sample captured back onto it.
 // After a DeleteAll the channels are 0 (wave), 1 (level) and 2 ("Volume").
 // Returns 1 when the curve was made (result.bLocated tells whether speech was
 // found); 0 when iWaveChan is not a wave channel of the list or no channel

@@ -12,21 +12,20 @@ int ReadSessionRows(const std::string& folder, SESSION_ROWS& manifest, std::stri
         if (why.empty()) why = std::strerror(err);
         return err;
     }
-    const std::string name = TAKE_LOG::kManifest;
     std::vector<CSV_ROW> records;
     std::vector<int> lines;
     CSV_ERROR bad;
     if (!CsvParse(text, records, &lines, bad, true)) {
-        why = name + " line " + std::to_string(bad.nLine) + ": " + bad.strWhy;
+        why = "line " + std::to_string(bad.nLine) + ": " + bad.strWhy;
         return -1;
     }
     if (records.empty()) {
-        why = name + ": no header";
+        why = "no header";
         return -1;
     }
     for (size_t i = 1; i < records.size(); ++i) {
         if (records[i].size() == records[0].size()) continue;
-        why = name + " line " + std::to_string(lines[i]) + ": " +
+        why = "line " + std::to_string(lines[i]) + ": " +
               std::to_string(records[i].size()) + " fields, the header has " +
               std::to_string(records[0].size());
         return -1;

@@ -13,7 +13,9 @@ struct SESSION_ROWS {
     std::vector<CSV_ROW> rows; // each as long as the header
 };
 
-// 0 when read; an errno value with why set when the file cannot be opened or
-// read (ENOENT when there is none); -1 with why ("session.csv line N: ...")
-// when it is not valid CSV, has no header or a row's length differs from it.
+// The one reader of session.csv: SESSION_MANIFEST picks each item's saved row
+// from what it reads. 0 when read; an errno value with why set when the file
+// cannot be opened or read (ENOENT when there is none); -1 with why
+// ("line N: ...", "no header") when it is not valid CSV, has no header or a
+// row's length differs from the header's.
 VOK_API int ReadSessionRows(const std::string& folder, SESSION_ROWS& manifest, std::string& why);

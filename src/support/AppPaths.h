@@ -9,6 +9,8 @@
 #include <string>
 
 class CDialog;
+class CDocument;
+class CView;
 
 extern VOK_API const char* const
     kAppPathsKey; // "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
@@ -33,5 +35,12 @@ VOK_API std::string GetVersionString(bool fileVersion);
 // not in the core library.
 VOK_API void SetVersionTexts(CDialog* dialog, const std::string& product, int versionId,
                              int copyrightId);
+// The view the user works in: the active view of the main window (see
+// platform/DocView.h) or, when that is a multiple-document frame, of its
+// active child frame. Null without a main window, when the main window has no
+// live window, without an active child, or without an active view.
+VOK_API CView* FindActiveView();
+// The document of FindActiveView's view; null when either is missing.
+VOK_API CDocument* FindActiveDocument();
 // "CreateProcess failed: <system text> <code>"; code -1 takes errno.
 VOK_API int ShowProcessError(int code = -1);

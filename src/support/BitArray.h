@@ -31,7 +31,9 @@ class BIT_ARRAY : public BYTE_ARRAY {
     BIT_ARRAY(const BIT_ARRAY& other) = default;
     BIT_ARRAY& operator=(const BIT_ARRAY& other);
 
-    // Records n and sizes the storage to (n + 7) / 8 cleared bytes.
+    // Records n and sizes the storage to (n + 7) / 8 cleared bytes. A count
+    // above INT32_MAX - 7 fails as an impossible size ("Memory Allocation
+    // Error", 0 bits, no storage, result 0).
     int SetNumBits(int32_t n);
     int32_t GetNumBits() const { return m_nBits; }
     BIT_REF operator[](int32_t i) { return BIT_REF(Data() + i / 8, i % 8); }

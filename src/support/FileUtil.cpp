@@ -9,11 +9,21 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+namespace {
+char Lower(char c) {
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = Lower(c);
+    return s;
+}
+} // namespace
 
 int ShowError(const std::string& text, const char* detail, unsigned flags) {
     std::string t = text;
@@ -21,8 +31,9 @@ int ShowError(const std::string& text, const char* detail, unsigned flags) {
     return AfxMessageBox(t, MB_ICONEXCLAMATION | flags);
 }
 
-int ShowCode(const std::string& text, int number) {
-    AfxMessageBox(text + " - " + std::to_string(number), MB_OK);
+int ShowCode(const std::string& text, int number, const std::string& detail) {
+    AfxMessageBox(text + " - " + std::to_string(number) + (detail.empty() ? "" : "\n" + detail),
+                  MB_OK);
     return 0;
 }
 
@@ -53,10 +64,7 @@ std::string ExtensionOf(const std::string& path) {
     std::string name = FileNameOf(path);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return std::string();
-    std::string e = name.substr(dot + 1);
-    for (char& c : e)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return Lower(name.substr(dot + 1));
 }
 
 int32_t GetFileSize(const std::string& name) {
@@ -144,22 +152,64 @@ bool HasString(const std::string& text, const CStringArray& list) {
     return FindString(text, list) >= 0;
 }
 
+namespace {
+// Past the character at s: a whole UTF-8 sequence.
+const char* NextChar(const char* s) {
+    do
+        ++s;
+    while ((static_cast<unsigned char>(*s) & 0xC0) == 0x80);
+    return s;
+}
+
+// '*' takes any run of characters (a leading dot too), '?' exactly one
+// character, every other character itself without case; '[' and ']' are
+// ordinary characters.
+bool WildMatch(const char* p, const char* s) {
+    const char* star = nullptr; // the last '*' seen, to widen on a mismatch
+    const char* resume = s;     // where that '*' run ends now
+    while (*s) {
+        if (*p == '?') {
+            ++p;
+            s = NextChar(s);
+        } else if (*p == '*') {
+            star = p++;
+            resume = s;
+        } else if (*p && Lower(*p) == Lower(*s)) {
+            ++p;
+            ++s;
+        } else if (star) {
+            p = star + 1;
+            s = resume = NextChar(resume);
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    return *p == '\0';
+}
+
+// A final ".*" may also match nothing, so "*.*" takes "README" and "x.*" takes "x".
+bool NameMatches(const std::string& pattern, const std::string& name) {
+    if (WildMatch(pattern.c_str(), name.c_str())) return true;
+    const std::size_t n = pattern.size();
+    return n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 &&
+           WildMatch(pattern.substr(0, n - 2).c_str(), name.c_str());
+}
+} // namespace
+
 int FindFiles(const std::string& pattern, CStringArray& list) {
     list.clear();
-    // The folder is taken literally; only the last component is a pattern,
-    // matched without case.
+    // The folder is taken literally; only the last component is a pattern.
     std::string dir = DirectoryOf(pattern, true);
     std::string namePattern = FileNameOf(pattern);
     if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
-            if (::fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0)
-                continue;
+            if (!NameMatches(namePattern, name)) continue;
             if (IsDirectory(dir + name)) continue;
-            for (char& c : name)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            list.push_back(name);
+            list.push_back(Lower(name));
         }
         ::closedir(d);
     }

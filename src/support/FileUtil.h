@@ -10,8 +10,9 @@ using CStringArray = std::vector<std::string>;
 
 // Exclamation box with text, then a blank and detail when detail is given.
 VOK_API int ShowError(const std::string& text, const char* detail = nullptr, unsigned flags = 0);
-// Plain OK box "text - number"; returns 0.
-VOK_API int ShowCode(const std::string& text, int number);
+// Plain OK box "text - number", with detail as a second line when it is not
+// empty; returns 0.
+VOK_API int ShowCode(const std::string& text, int number, const std::string& detail = std::string());
 
 // Last component of path (the path itself when it has no '/').
 std::string FileNameOf(const std::string& path);
@@ -45,7 +46,10 @@ int SortNoCase(CStringArray& list);
 int32_t FindString(const std::string& text, const CStringArray& list);
 bool HasString(const std::string& text, const CStringArray& list);
 // Lower-cased names of the non-folder entries of pattern's folder (taken literally)
-// whose names match its last component without case, sorted; 1.
+// whose names match its last component without case, sorted; 1. In that
+// component '*' is any run of characters (dot-files included), '?' one
+// character, a final ".*" may match nothing ("*.*" takes "README"), and every
+// other character, '[' and ']' among them, stands for itself.
 int FindFiles(const std::string& pattern, CStringArray& list);
 
 // The current working folder, remembered and restored.

@@ -50,6 +50,23 @@ int ReadAll(int fd, size_t cap, std::string& text, std::string* why) {
         text.append(buf, size_t(n));
     }
 }
+
+// Reads the open fd when it is a regular file of at most cap bytes; closes it.
+int ReadRegular(int fd, size_t cap, std::string& text, std::string* why) {
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = Refuse(errno, nullptr, why);
+    else if (!S_ISREG(st.st_mode))
+        err = Refuse(EINVAL, "is not a regular file", why);
+    else if (size_t(st.st_size) > cap)
+        err = Refuse(EFBIG, "is too large to read", why);
+    else
+        err = ReadAll(fd, cap, text, why);
+    ::close(fd);
+    if (err) text.clear();
+    return err;
+}
 } // namespace
 
 int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
@@ -65,17 +82,12 @@ int ReadFolderFile(const std::string& folder, const std::string& name, size_t ca
         if (openErr == ENOTDIR) return Refuse(ENOTDIR, "has a symbolic link or a file on its way", why);
         return Refuse(openErr, nullptr, why);
     }
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0)
-        err = Refuse(errno, nullptr, why);
-    else if (!S_ISREG(st.st_mode))
-        err = Refuse(EINVAL, "is not a regular file", why);
-    else if (size_t(st.st_size) > cap)
-        err = Refuse(EFBIG, "is too large to read", why);
-    else
-        err = ReadAll(fd, cap, text, why);
-    ::close(fd);
-    if (err) text.clear();
-    return err;
+    return ReadRegular(fd, cap, text, why);
+}
+
+int ReadChosenFile(const std::string& path, size_t cap, std::string& text, std::string* why) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Refuse(errno, nullptr, why);
+    return ReadRegular(fd, cap, text, why);
 }

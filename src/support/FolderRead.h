@@ -5,6 +5,8 @@
 // link, FIFO, device or oversized file is refused with a reason and left as it
 // is, so nothing is read from where the user did not choose.
 #pragma once
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <string>
 
@@ -16,5 +18,12 @@ constexpr size_t kFolderReadCap = size_t(64) << 20;
 // EINVAL for a FIFO, device or folder, EFBIG above cap, ...) with a
 // one-line reason in why ("is a symbolic link") when why is given. folder
 // itself may be reached through a link: the user named it.
-int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
-                   std::string& text, std::string* why = nullptr);
+VOK_API int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
+                           std::string& text, std::string* why = nullptr);
+
+// Reads a file the user named (a link the user named is followed), never
+// blocking on a FIFO or a device: accepted only when it is a regular file no
+// larger than cap. 0 when read; else an errno value with a one-line reason in
+// why, as ReadFolderFile gives them.
+VOK_API int ReadChosenFile(const std::string& path, size_t cap, std::string& text,
+                           std::string* why = nullptr);

@@ -8,9 +8,14 @@
 // and on disk is it given a temporary name and renamed over the final name,
 // relative to the folder's descriptor. A final name that is a symbolic or
 // hard link is replaced, its target untouched. Where the file system has no
-// unnamed files, a temporary ".vok-PID-N.tmp" is created instead; such names
-// left by a process that no longer exists are removed before each save and by
-// RemoveStale.
+// unnamed files, a temporary ".vok-PID-N.tmp" is created instead.
+//
+// Every temporary name is held by an flock on the save's descriptor (taken
+// before an unnamed file gets its name), which goes with the process however
+// it ends. A temporary name nobody holds is what a killed save left (killed
+// between giving the name and the rename, or while writing a named one); it
+// is removed before each save in that folder and by RemoveStale. A name held
+// by a live process is kept, whatever PID namespace or machine it runs in.
 #pragma once
 #include "platform/Export.h"
 #include <string>
@@ -22,6 +27,10 @@ class VOK_API SafeSave {
     SafeSave& operator=(const SafeSave&) = delete;
     // Removes the temporary name of a save that was not committed.
     ~SafeSave();
+    // Without sync, Commit names the file without flushing it to disk first:
+    // for files in a folder that is itself flushed before it is put in place
+    // (STAGED_FOLDER), where one flush of the file system serves them all.
+    void SetSync(bool sync) { m_bSync = sync; }
 
     // The descriptor to write the data to (the caller closes it after Commit),
     // or -1 when name is not a file name below folder or nothing can be
@@ -32,17 +41,23 @@ class VOK_API SafeSave {
     // Flushes fd to disk and puts it under the name, replacing a file of that
     // name. False (and the earlier file untouched) when that fails.
     bool Commit(int fd);
+    // As Commit, but never replaces: false with errno EEXIST when the name
+    // exists. An unnamed file is linked straight to the name, so no
+    // temporary name ever appears.
+    bool CommitNew(int fd);
 
-    // Removes temporary files of this program in folder whose process no
-    // longer exists; returns how many.
+    // Removes temporary files of this program in folder that no process
+    // holds; returns how many.
     static int RemoveStale(const std::string& folder);
 
   private:
     static int RemoveStaleAt(int dirFd);
     bool LinkTemp(int fd);
+    int CreateTemp();
 
     int m_dirFd = -1;
     std::string m_leaf;
     std::string m_temp; // the temporary name in m_dirFd, once there is one
     bool m_unnamed = false;
+    bool m_bSync = true;
 };

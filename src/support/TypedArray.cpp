@@ -42,16 +42,19 @@ BASE_ARRAY& BASE_ARRAY::operator=(BASE_ARRAY&& other) noexcept {
     return *this;
 }
 
+int BASE_ARRAY::FailAllocation() {
+    Free();
+    AfxMessageBox("Memory Allocation Error", MB_OK);
+    return 0;
+}
+
 int BASE_ARRAY::SetSize(int32_t count) {
     Free();
     if (count < 1) return 1;
     int64_t bytes = int64_t(count) * m_nElemSize;
     if (bytes > INT32_MAX) bytes = -1;
     uint8_t* p = bytes < 0 ? nullptr : new (std::nothrow) uint8_t[size_t(bytes)];
-    if (!p) {
-        AfxMessageBox("Memory Allocation Error", MB_OK);
-        return 0;
-    }
+    if (!p) return FailAllocation();
     std::memset(p, 0, size_t(bytes));
     m_pData = p;
     m_nCount = count;

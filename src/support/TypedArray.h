@@ -40,6 +40,9 @@ class VOK_API BASE_ARRAY {
     void* GetPtr(int32_t byteOffset = 0) const { return m_pData + byteOffset; }
 
   protected:
+    // Releases the storage, shows "Memory Allocation Error" and returns 0: what
+    // every impossible or refused size gives.
+    int FailAllocation();
     // Takes other's storage and count, giving it this array's; element sizes match.
     void SwapStorage(BASE_ARRAY& other) noexcept;
 

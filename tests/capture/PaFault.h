@@ -13,6 +13,28 @@ namespace pafault {
 void FailReadsAfter(uint64_t frames, int paError);
 // Writes (playback) fail once `frames` frames have been written after this call.
 void FailWritesAfter(uint64_t frames, int paError);
+// Reads after `frames` frames block until Clear, as a device that stops
+// delivering without an error.
+void HangReadsAfter(uint64_t frames);
+
+// Reads are paced as a clocked device of `rate` frames a second (frameBytes
+// each) that holds at most bufferFrames frames while nobody reads: the reader
+// stalls for stallMs once `stallAt` frames have been read, and what the device
+// could not hold then is lost, the newest frames first, as in a sound server
+// or a sound card whose buffer is full. reportOverflow: the read after the
+// loss returns paInputOverflowed, as a sound card does; else nothing tells.
+struct CLOCKED_READS {
+    double rate = 11025;
+    unsigned frameBytes = 1;
+    uint64_t bufferFrames = 0;
+    uint64_t stallAt = UINT64_MAX;
+    int stallMs = 0;
+    bool reportOverflow = false;
+};
+void ClockReads(const CLOCKED_READS& clock);
+// Frames the clocked device lost so far.
+uint64_t FramesLost();
+
 // No fault: every call goes straight through.
 void Clear();
 

@@ -14,7 +14,7 @@ need() { # what (a symbol name, matched as a prefix of a line)
 }
 # Polymorphic classes: type information and virtual table.
 for c in DlgRecord CButtons WaveInButtons RecorderButtons SOFTCHAN_WAVE SOFTCHAN_WAVE8 SOFTCHAN_WAVE16 SOFTCHAN_LE \
-    CGraphWnd CCounterWnd CWnd CDialog SOFTCHAN SOFTCHAN_AD CObject; do
+    CGraphWnd CCounterWnd CWnd CDialog SOFTCHAN SOFTCHAN_AD CObject CDocument CView CFrameWnd CMDIFrameWnd; do
     need "typeinfo for $c"
     need "vtable for $c"
 done
@@ -24,8 +24,9 @@ for s in DlgRecord::DlgRecord CDialog::DoModal RecorderButtons::Create WaveInBut
     SOFTCHAN_LE::SOFTCHAN_LE AXIS::CalcBestTicks X_AXIS::X_AXIS X_AXIS::DrawAxis Y_AXIS::Y_AXIS Y_AXIS::DrawAxis GRAPH::Attach GRAPH::DrawCurves \
     CGraphWnd::CGraphWnd CCounterWnd::CCounterWnd SOFTCHANNELS::AddChan AnalyseRecording \
     RecordingChannelInfo WAVReader::Load ItemList::ReadFile waveInGetNumDevs CWinApp::CWinApp \
-    CWinApp::Run SetMessageBoxSink GetVersionString SetVersionTexts AnalyseFile AnalyseSamples \
-    ResultFields ResultLine; do
+    CWinApp::Run SetMessageBoxSink GetVersionString SetVersionTexts FindActiveView FindActiveDocument \
+    AfxSetMainWnd CFrameWnd::SetActiveView CMDIFrameWnd::MDIActivate CView::SetDocument AnalyseFile \
+    AnalyseSamples ResultFields ResultLine; do
     need "$s"
 done
 # Static data.

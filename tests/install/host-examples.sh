@@ -72,9 +72,10 @@ check_wav "$work/out/dialog.wav" "$d1" "$d2"
 check_wav "$work/out/headless.wav" "$h1" "$h2"
 check_wav "$work/out/pc.wav" "$p1" "$p2"
 
-# The installed program locates the same part in the same 5 s of input.
+# The installed program, with the dialog's standard locator (the hosts'
+# default), locates the same part in the same 5 s of input.
 sox -t raw -r 11025 -e unsigned-integer -b 8 -c 1 "$work/in.raw" "$work/in.wav"
-json=$("$P/bin/vokrec" analyse "$work/in.wav" --seconds 5)
+json=$("$P/bin/vokrec" analyse --locate spec "$work/in.wav" --seconds 5)
 s=$(grep -o '"start_sample":[0-9]*' <<<"$json" | cut -d: -f2)
 e=$(grep -o '"end_sample":[0-9]*' <<<"$json" | cut -d: -f2)
 [ "$h1 $h2" = "$s $e" ] && [ "$p1 $p2" = "$s $e" ] ||

@@ -55,19 +55,44 @@ TEST_F(AnalyseCli, DefaultRecordTimeAndDefaultMarkers) {
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(Number(a.out, "seconds"), 10);
     EXPECT_EQ(Field(a.out, "located"), "true");
-    EXPECT_NEAR(Number(a.out, "start"), 1.9, 0.02);
-    EXPECT_NEAR(Number(a.out, "end"), 2.6, 0.02);
+    // The refined locator's 0.12-s margin, from the quiet frames either side.
+    EXPECT_NEAR(Number(a.out, "start"), 1.87, 0.02);
+    EXPECT_NEAR(Number(a.out, "end"), 2.63, 0.02);
     VokrecRun b = Run({Write("two.wav", Wav(Speech(2.0, 1.0, 1.2)))});
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Number(b.out, "seconds"), 2);
 
+    // The standard locator's defaults, within the samples there are: none
+    // after the file's last one, sample 0 of an empty file.
     for (size_t n : {11025, 0}) {
-        VokrecRun r = Run({Write("silent.wav", Wav(std::vector<uint8_t>(n, 128)))});
+        const std::string silent = Write("silent.wav", Wav(std::vector<uint8_t>(n, 128)));
+        VokrecRun r = Run({"--locate", "spec", silent});
         ASSERT_EQ(r.status, 0) << n << r.err;
         EXPECT_EQ(Field(r.out, "located"), "false") << n;
         EXPECT_EQ(Number(r.out, "start"), 0.25) << n;
         EXPECT_EQ(Number(r.out, "offset"), 0) << n;
-        EXPECT_EQ(Number(r.out, "start_sample"), 2756) << n; // IndexOfTime(0.25)
+        EXPECT_EQ(Number(r.out, "start_sample"), n ? 2756 : 0) << n; // IndexOfTime(0.25)
+        EXPECT_EQ(Number(r.out, "end_sample"), n ? long(n) - 1 : 0) << n;
+        // No speech by default: the whole file is marked.
+        VokrecRun whole = Run({silent});
+        ASSERT_EQ(whole.status, 0) << n << whole.err;
+        EXPECT_EQ(Field(whole.out, "located"), "false") << n;
+        EXPECT_EQ(Number(whole.out, "start_sample"), 0) << n;
+        EXPECT_EQ(Number(whole.out, "end_sample"), n ? long(n) - 1 : 0) << n;
+    }
+}
+
+// Speech up to the end of a file shorter than its record time: the markers'
+// margin would reach past the last sample, and end_sample stops there, for
+// either locator.
+TEST_F(AnalyseCli, EndSampleNeverBeyondTheData) {
+    const std::string late = Write("late.wav", Wav(Speech(1.5, 1.0, 1.5)));
+    for (const char* locator : {"spec", "refined"}) {
+        VokrecRun r = Run({"--locate", locator, late});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Field(r.out, "located"), "true") << locator;
+        EXPECT_EQ(Number(r.out, "end_sample"), long(1.5 * 11025) - 1) << locator;
+        EXPECT_LE(Number(r.out, "end"), 1.5) << locator;
     }
 }
 
@@ -77,7 +102,8 @@ TEST_F(AnalyseCli, DefaultRecordTimeAndDefaultMarkers) {
 TEST_F(AnalyseCli, LoudSampleAtTheEndOfABufferIsLocated) {
     std::vector<uint8_t> d(22050, 128);
     d[11024] = 255;
-    VokrecRun r = Run({Write("click.wav", Wav(d))});
+    // The standard locator: the refined one takes a lone sample for a click.
+    VokrecRun r = Run({"--locate", "spec", Write("click.wav", Wav(d))});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Field(r.out, "located"), "true") << r.out;
     EXPECT_LT(Number(r.out, "start"), 11024 / 11025.0);
@@ -171,19 +197,20 @@ TEST_F(AnalyseCli, TruncatedAndLyingHeadersFailCleanly) {
 // for one file and for each of several.
 TEST_F(AnalyseCli, LocateChoosesTheLocator) {
     const std::string early = Write("early.wav", Wav(Speech(2.0, 0.05, 0.5)));
-    const VokrecRun standard = Run({early});
+    const VokrecRun standard = Run({early, "--locate", "spec"});
     ASSERT_EQ(standard.status, 0) << standard.err;
-    EXPECT_EQ(Run({early, "--locate", "spec"}).out, standard.out);
     EXPECT_EQ(Run({"--locate=spec", early}).out, standard.out);
     EXPECT_GE(Number(standard.out, "start"), 0.15);
 
-    const VokrecRun refined = Run({early, "--locate", "refined"});
+    // The refined locator is the default.
+    const VokrecRun refined = Run({early});
     ASSERT_EQ(refined.status, 0) << refined.err;
     EXPECT_EQ(Field(refined.out, "located"), "true");
     EXPECT_LT(Number(refined.out, "start"), 0.05);
     EXPECT_GT(Number(refined.out, "end"), 0.5);
     EXPECT_LT(Number(refined.out, "end"), 0.65); // 0.12 s of margin
     EXPECT_EQ(Run({"--locate=refined", early}).out, refined.out);
+    EXPECT_EQ(Run({"--locate", "refined", early}).out, refined.out);
 
     const VokrecRun two = Run({"--locate", "refined", early, early});
     ASSERT_EQ(two.status, 0) << two.err;

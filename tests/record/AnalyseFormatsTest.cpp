@@ -17,8 +17,8 @@ TEST_F(AnalyseFormats, EachFormatIsLocatedLikeTheDefault) {
     EXPECT_EQ(Field(base.out, "rate"), "");
     EXPECT_EQ(Field(base.out, "bits"), "");
     const double start = Number(base.out, "start"), end = Number(base.out, "end");
-    EXPECT_NEAR(start, 1.9, 0.02);
-    EXPECT_NEAR(end, 2.6, 0.02);
+    EXPECT_NEAR(start, 1.87, 0.02); // the refined locator's margin
+    EXPECT_NEAR(end, 2.63, 0.02);
 
     for (const uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u}) {
         for (const int bits : {8, 16}) {

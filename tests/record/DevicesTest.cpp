@@ -15,11 +15,12 @@ std::string CaptureDeviceName() {
 }
 } // namespace
 
-TEST(DevicesCommand, ListsBothDirectionsAndMarksTheDefault) {
+// Each direction lists only the devices that work in it.
+TEST(DevicesCommand, ListsEachDirectionsDevicesAndMarksTheDefault) {
     const VokrecRun r = RunVokrec("devices");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string both = "  vok_file_in\n  vok_file_out\n  vok_file\n* default\n";
-    EXPECT_EQ(r.out, "capture:\n" + both + "playback:\n" + both);
+    EXPECT_EQ(r.out, "capture:\n  vok_file_in\n  vok_file\n* default\n"
+                     "playback:\n  vok_file_out\n  vok_file\n* default\n");
     EXPECT_EQ(RunVokrec("devices --all").status, 2);
 }
 
@@ -59,8 +60,8 @@ TEST(DevicesCommand, ExactNameOrUniquePartFindsOneDevice) {
 // The dialog's device option takes the place of VOK_AUDIO_DEVICE while it runs
 // and gives the earlier choice back when it goes.
 TEST(DevicesCommand, DialogOptionSelectsTheDeviceWhileItRuns) {
-    EnvGuard env("VOK_AUDIO_DEVICE", "vok_file_out");
-    ASSERT_EQ(CaptureDeviceName(), "vok_file_out");
+    EnvGuard env("VOK_AUDIO_DEVICE", "default");
+    ASSERT_EQ(CaptureDeviceName(), "default");
     const char* names[] = {"a01"};
     {
         DlgRecord d(TempDir().c_str(), names, 1);
@@ -74,30 +75,23 @@ TEST(DevicesCommand, DialogOptionSelectsTheDeviceWhileItRuns) {
         });
         EXPECT_EQ(during, "vok_file_in");
     }
-    EXPECT_EQ(CaptureDeviceName(), "vok_file_out");
+    EXPECT_EQ(CaptureDeviceName(), "default");
 }
 
-// The option decides where the samples come from: with VOK_AUDIO_DEVICE on a
-// device that captures silence, the dialog records the input file only when
-// its option names the file device.
+// The dialog records through the device its option names.
 TEST(DevicesCommand, DialogRecordsFromTheDeviceItsOptionNames) {
-    EnvGuard env("VOK_AUDIO_DEVICE", "vok_file_out"); // its capture side is silent
+    EnvGuard env("VOK_AUDIO_DEVICE", "default");
     const std::vector<uint8_t> input = BurstInput(3.0, 0.5, 1.0);
+    WriteBytes(InFile(), input);
     const char* names[] = {"a01"};
-    for (const char* device : {"", "vok_file_in"}) {
-        WriteBytes(InFile(), input);
-        DlgRecord d(TempDir().c_str(), names, 1);
-        RECORD_OPTIONS o;
-        o.strDevice = device;
-        d.SetOptions(o);
-        runWith(d, [&] {
-            recordToTheEnd(d);
-            const std::vector<uint8_t> got = recorded(d, 0, 2 * 11025 - 1);
-            if (*device)
-                EXPECT_EQ(got, expected(input, 0, 2 * 11025 - 1));
-            else
-                EXPECT_NE(got, expected(input, 0, 2 * 11025 - 1));
-            d.EndDialog(IDCANCEL);
-        });
-    }
+    DlgRecord d(TempDir().c_str(), names, 1);
+    RECORD_OPTIONS o;
+    o.strDevice = "vok_file_in";
+    d.SetOptions(o);
+    runWith(d, [&] {
+        EXPECT_EQ(CaptureDeviceName(), "vok_file_in");
+        recordToTheEnd(d);
+        EXPECT_EQ(recorded(d, 0, 2 * 11025 - 1), expected(input, 0, 2 * 11025 - 1));
+        d.EndDialog(IDCANCEL);
+    });
 }

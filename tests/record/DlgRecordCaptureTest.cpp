@@ -6,8 +6,10 @@
 #include "channels/SoftChanXMS.h"
 #include "graph/GraphWnd.h"
 #include "record/DlgSaving.h"
+#include <QElapsedTimer>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rectest;
@@ -26,6 +28,42 @@ struct StopEarly : DlgRecord {
 };
 
 const char* kNames[] = {"a01.wav", "a02.wav", "a03.wav"};
+
+// How long a dialog stayed up after OK while busy, in ms measured from
+// Start (called by the body right after the click): the last 50 ms poll that
+// still saw it shown, and the return of its modal loop.
+class DeferredEnd {
+  public:
+    int Run(DlgRecord& d, const std::function<void()>& body) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &d] {
+            if (d.GetSafeHwnd() && d.GetSafeHwnd()->isVisible()) lastSeenOpen = m_clock.elapsed();
+        });
+        rc = runWith(d, body);
+        m_poll.stop();
+        ended = m_clock.isValid() ? m_clock.elapsed() : -1;
+        return rc;
+    }
+    void Start() {
+        m_clock.start();
+        m_poll.start(50);
+    }
+    int rc = 0;
+    qint64 lastSeenOpen = -1, ended = -1;
+
+  private:
+    QElapsedTimer m_clock;
+    QTimer m_poll;
+};
+
+// The end comes one second after OK: still shown half a second on, not ended
+// before 0.9 s (coarse timers may fire up to 5 % early), and ended well
+// within a few seconds however loaded the machine.
+void ExpectEndedAboutASecondLater(const DeferredEnd& r) {
+    EXPECT_EQ(r.rc, IDOK);
+    EXPECT_GE(r.lastSeenOpen, 500);
+    EXPECT_GE(r.ended, 900);
+    EXPECT_LT(r.ended, 5000);
+}
 } // namespace
 
 // Each test writes its capture input and ends without a message box shown,
@@ -129,14 +167,16 @@ TEST_F(DlgRecordCapture, StopMeasuresTheDcLevelAndIgnoresLateNotifications) {
         SOFTCHAN* vol = d.m_channels.GetChan(d.m_iVolumeChan);
         ASSERT_NE(vol, nullptr);
         // The level steps up where the recording ends (0 before, 15.625
-        // after): the "speech" runs from there to the end of the curve.
+        // after): the "speech" runs from there to the end of the curve, and
+        // the end marker stops at the last sample captured.
         const double recordedEnd = (w->GetLastSavedSample() + 1) / 11025.0;
         const CRngFlt marks = d.GetMarkedTimes();
         if (recordedEnd > 0.26)
             EXPECT_NEAR(marks.Lo, recordedEnd - 0.1, 0.02);
         else
             EXPECT_FLOAT_EQ(marks.Lo, 0.15f); // above the threshold from the start
-        EXPECT_FLOAT_EQ(marks.Hi, vol->fDt * float(vol->RtnNel() - 1));
+        EXPECT_LT(w->TimeOfIndex(w->GetLastSavedSample()), vol->fDt * float(vol->RtnNel() - 1));
+        EXPECT_FLOAT_EQ(marks.Hi, w->TimeOfIndex(w->GetLastSavedSample()));
 
         // Notifications after the stop change nothing.
         d.PostMessage(DlgRecord::WM_WAVEIN, 100, 1);
@@ -154,15 +194,17 @@ TEST_F(DlgRecordCapture, StopMeasuresTheDcLevelAndIgnoresLateNotifications) {
 // buttons and ends with IDOK a second later. A second dialog in the same
 // process then works normally, and OK while it plays ends the playback, saves
 // and ends the same way.
-TEST_F(DlgRecordCapture, OkWhileRecordingOrPlayingSavesAndEndsLater) {
+TEST_F(DlgRecordCapture, OkWhileRecordingOrPlayingSavesAndEndsASecondLater) {
     Input(12.0);
     const std::string folder = NewFolder("ok");
     DlgRecord d(folder.c_str(), kNames, 3);
-    int rc = runWith(d, [&] {
+    DeferredEnd end;
+    end.Run(d, [&] {
         d.m_listTime.SetCurSel(2); // 10 sec
         click(d, DlgRecord::IDC_BUTTON_START);
         ASSERT_EQ(d.m_bRecording, 1);
         click(d, IDOK);
+        end.Start();
         EXPECT_EQ(DlgRecord::m_bShuttingDown, 1);
         EXPECT_EQ(d.m_bRecording, 0);
         EXPECT_EQ(d.m_iVolumeChan, 2);
@@ -173,22 +215,24 @@ TEST_F(DlgRecordCapture, OkWhileRecordingOrPlayingSavesAndEndsLater) {
         click(d, DlgRecord::IDC_BUTTON_STOP);
         EXPECT_EQ(d.m_channels.GetSize(), 3);
     });
-    EXPECT_EQ(rc, IDOK);
+    ExpectEndedAboutASecondLater(end);
     EXPECT_FALSE(WavData(folder + "/a01.wav").empty());
 
     WriteBytes(InFile(), input);
     DlgRecord second(folder.c_str(), kNames + 1, 1);
-    rc = runWith(second, [&] {
+    DeferredEnd end2;
+    end2.Run(second, [&] {
         EXPECT_EQ(DlgRecord::m_bShuttingDown, 0);
         recordToTheEnd(second);
         EXPECT_EQ(states(second), kIdleWithRecording);
         click(second, DlgRecord::IDC_BUTTON_PLAY);
         click(second, IDOK);
+        end2.Start();
         EXPECT_EQ(DlgRecord::m_bShuttingDown, 1);
         EXPECT_EQ(second.m_bSaved, 1);
         EXPECT_EQ(states(second), kBusy);
     });
-    EXPECT_EQ(rc, IDOK);
+    ExpectEndedAboutASecondLater(end2);
     EXPECT_FALSE(second.m_pPlayThread.joinable());
     EXPECT_EQ(second.m_hWaveOut.load(), nullptr);
     EXPECT_TRUE(fs::exists(folder + "/a02.wav"));

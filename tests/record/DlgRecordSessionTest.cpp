@@ -10,6 +10,7 @@
 #include "support/AppPaths.h"
 #include <QImage>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace rectest;
@@ -53,6 +54,22 @@ void key(DlgRecord& d, QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoMo
         EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
     }
     QTest::keyClick(w ? w : dlg, k, m);
+}
+
+// The graph as a full repaint with its current markers draws it.
+QImage Repainted(CGraphWnd& g) {
+    QImage ref(g.GetImage().size(), QImage::Format_RGB32);
+    ref.fill(Qt::white);
+    CDC dc(&ref);
+    g.Paint(&dc);
+    return ref;
+}
+
+// Pixels of the marker line (grey by exclusive-or over the white ground) in
+// the column where time t is drawn.
+int MarkerPixelsAt(CGraphWnd& g, const QImage& img, float t) {
+    const int x = int(g.GetGraph()->m_xAxis.User2Screen(t));
+    return CountColor(img, RGB(0x7F, 0x7F, 0x7F), QRect(x, 0, 1, img.height()));
 }
 } // namespace
 
@@ -107,7 +124,7 @@ TEST(DlgRecordSession, ResumeSelectsTheFirstItemWithoutAFile) {
 }
 
 // The meter shows the last buffer's peak and RMS; after the take "Clipped"
-// (a sample at 0 or 255) or "Very quiet" (peak below -40 dBFS) until the next
+// (a sample at 0 or 255) or "Very quiet" (peak below -20 dBFS) until the next
 // recording starts. Saving still works.
 TEST(DlgRecordSession, MeterAndTakeWarnings) {
     MessageCapture boxes;
@@ -124,7 +141,9 @@ TEST(DlgRecordSession, MeterAndTakeWarnings) {
     const std::string folder = NewFolder("meter");
     for (const Case& c :
          {Case{Tone(3.0, 64), "", -6.02, -6.02}, Case{clipped, "Clipped", -6.02, -6.02},
-          Case{bottom, "Clipped", -6.02, -6.02}, Case{low, "Very quiet", -42.1, -42.1}}) {
+          Case{bottom, "Clipped", -6.02, -6.02}, Case{low, "Very quiet", -42.1, -42.1},
+          Case{Tone(3.0, 4), "Very quiet", -30.1, -30.1},
+          Case{Tone(3.0, 13), "", -19.86, -19.86}}) {
         WriteBytes(InFile(), c.input);
         DlgRecord d(folder.c_str(), kNames, 1);
         d.SetOptions(With(&RECORD_OPTIONS::bLevelMeter));
@@ -134,7 +153,7 @@ TEST(DlgRecordSession, MeterAndTakeWarnings) {
             recordToTheEnd(d);
             EXPECT_NEAR(d.m_levelMeter.Last().fPeakDb, c.peak, 0.05) << c.warning;
             EXPECT_NEAR(d.m_levelMeter.Last().fRmsDb, c.rms, 0.1) << c.warning;
-            if (c.peak > -7) {
+            if (c.peak > -7 && !*c.warning) { // the whole take: a sample at full scale shows
                 EXPECT_EQ(d.m_pLevelWnd->GetDisplayText(), "Peak -6.0 dB, RMS -6.0 dB");
             }
             EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKE), c.warning);
@@ -155,6 +174,34 @@ TEST(DlgRecordSession, MeterAndTakeWarnings) {
         EXPECT_EQ(off.GetDlgItem(DlgRecord::IDC_STATIC_TAKE), nullptr);
         off.EndDialog(IDCANCEL);
     });
+}
+
+// After Stop the meter shows the whole take, not its last buffer: a take loud
+// for its first second and nearly silent for the next peaks at -6.0 dBFS with
+// an RMS of -9.0 dB (the mean of 64 squared and 1 squared over 128 squared).
+TEST(DlgRecordSession, MeterAfterTheTakeShowsTheWholeTake) {
+    MessageCapture boxes;
+    std::vector<uint8_t> input = Tone(1.0, 64);
+    const std::vector<uint8_t> quiet = Tone(2.0, 1);
+    input.insert(input.end(), quiet.begin(), quiet.end());
+    WriteBytes(InFile(), input);
+    DlgRecord d(NewFolder("meter-take").c_str(), kNames, 1);
+    d.SetOptions(With(&RECORD_OPTIONS::bLevelMeter));
+    runWith(d, [&] {
+        recordToTheEnd(d);
+        EXPECT_LT(d.m_levelMeter.Last().fPeakDb, -40.0); // the last buffer was quiet
+        EXPECT_EQ(d.m_pLevelWnd->GetDisplayText(), "Peak -6.0 dB, RMS -9.0 dB");
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKE), "");
+        // What is drawn is that level, the held peak at the take's peak.
+        d.m_pLevelWnd->UpdateWindow();
+        const QImage shown = d.m_pLevelWnd->GetImage();
+        const double peak = 20 * std::log10(64.0 / 128), rms = 10 * std::log10(4097.0 / 2 / 16384);
+        d.m_pLevelWnd->SetLevel(peak, rms, peak);
+        d.m_pLevelWnd->UpdateWindow();
+        EXPECT_TRUE(shown == d.m_pLevelWnd->GetImage());
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }
 
 TEST(DlgRecordSession, ShortcutsWorkTheButtonsAndEnterStaysRecord) {
@@ -194,7 +241,9 @@ TEST(DlgRecordSession, ShortcutsWorkTheButtonsAndEnterStaysRecord) {
 }
 
 // With the graph focused the arrows move the start marker, with Shift the end
-// marker, by 10 ms, with Ctrl by 100 ms; neither leaves the recording.
+// marker, by 10 ms, with Ctrl by 100 ms; neither leaves the recording. Each
+// move is drawn at once: the graph shows what a full repaint with the markers
+// Play and Save use shows, the line at its new place and none at the old.
 TEST(DlgRecordSession, ArrowKeysMoveTheMarkersByExactSteps) {
     MessageCapture boxes;
     WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
@@ -217,10 +266,17 @@ TEST(DlgRecordSession, ArrowKeysMoveTheMarkersByExactSteps) {
               Step{Qt::NoModifier, Qt::Key_Left, 0.10f, 0},
               Step{Qt::ShiftModifier, Qt::Key_Left, 0.10f, -0.01f},
               Step{Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_Right, 0.10f, 0.09f}}) {
+            const CRngFlt was = d.m_pGraphWnd->GetSaveTimes();
             key(d, graph, s.key, s.mods);
             const CRngFlt now = d.m_pGraphWnd->GetSaveTimes();
             EXPECT_NEAR(now.Lo - before.Lo, s.lo, 1e-5);
             EXPECT_NEAR(now.Hi - before.Hi, s.hi, 1e-5);
+            const QImage shown = d.m_pGraphWnd->GetImage();
+            EXPECT_TRUE(shown == Repainted(*d.m_pGraphWnd)) << int(s.key) << " " << int(s.mods);
+            const float moved = (s.mods & Qt::ShiftModifier) ? now.Hi : now.Lo;
+            const float old = (s.mods & Qt::ShiftModifier) ? was.Hi : was.Lo;
+            EXPECT_GT(MarkerPixelsAt(*d.m_pGraphWnd, shown, moved), 20);
+            EXPECT_EQ(MarkerPixelsAt(*d.m_pGraphWnd, shown, old), 0);
         }
         // Held at the ends of the recording.
         for (int i = 0; i < 40; ++i) {
@@ -283,7 +339,7 @@ TEST(DlgRecordSession, ScreenshotMidList) {
         recordToTheEnd(d);
         PumpFor(200);
         EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_PROGRESS), "2 of 5 recorded");
-        EXPECT_EQ(d.m_pLevelWnd->GetDisplayText(), "Peak -16.1 dB, RMS -16.1 dB");
+        EXPECT_EQ(d.m_pLevelWnd->GetDisplayText(), "Peak -2.1 dB, RMS -8.8 dB"); // the take
         shot = d.GetSafeHwnd()->grab().toImage();
         d.EndDialog(IDCANCEL);
     });

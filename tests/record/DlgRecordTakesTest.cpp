@@ -1,48 +1,74 @@
-// Keeping takes: with the option on, each save also writes the whole take to
-// FOLDER/takes/ITEM and a row to FOLDER/session.csv; a failure to write either
-// is reported and leaves the item's save in place. Off, nothing extra appears.
+// Keeping every take, through the file capture device and the real dialog:
+// each recording is a take file equal to what was recorded, "take k of n" and
+// the step buttons choose the take that Save saves, the rows and statuses
+// follow, a repeated save writes nothing, the folder is one session's, and
+// closing with a session aid asks before an unsaved take goes.
 #include "DlgDriver.h"
 #include "MessageCapture.h"
 #include "capture/WavReader.h"
+#include "graph/GraphWnd.h"
+#include "support/FolderLock.h"
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <regex>
+#include <map>
+#include <random>
+#include <set>
+#include <sys/stat.h>
 
 using namespace rectest;
 namespace fs = std::filesystem;
 
 namespace {
-// A burst the locator finds, with a low ripple everywhere so that each byte
-// tells where in the input it came from.
-std::vector<uint8_t> RippledInput() {
-    std::vector<uint8_t> v = BurstInput(3.0, 0.6, 1.2);
+// A burst the locator finds, its place and a ripple set by k, so that each
+// byte tells which take and where in the input it came from.
+std::vector<uint8_t> TakeInput(int k) {
+    std::vector<uint8_t> v = BurstInput(3.0, 0.5 + 0.1 * (k % 4), 1.2 + 0.05 * (k % 5));
     for (size_t i = 0; i < v.size(); ++i)
-        v[i] = uint8_t(v[i] + int(i * 7919 % 5) - 2);
+        v[i] = uint8_t(v[i] + int((i * 7919 + size_t(k) * 104729) % 7) - 3);
     return v;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+std::string text(DlgRecord& d, int id) {
+    CControl* c = d.GetDlgItem(id);
+    return c ? c->GetWindowText() : "(none)";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0, end;
-    while ((end = text.find("\r\n", at)) != std::string::npos) {
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
+std::vector<TAKE_ROW> Rows(const std::string& folder) {
+    std::ifstream in(folder + "/session.csv", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::vector<TAKE_ROW> rows;
+    std::string why;
+    EXPECT_TRUE(TAKE_LOG::ParseManifest(text, rows, why)) << why;
+    return rows;
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The samples of row's take between its markers, as a save writes them.
+std::vector<uint8_t> MarkedPart(const std::string& folder, const TAKE_ROW& r) {
+    const std::vector<uint8_t> take = WavData(folder + "/" + r.strTake);
+    const long first = std::lround(r.fStart * r.nRate), end = std::lround(r.fEnd * r.nRate);
+    if (first < 0 || end > long(take.size()) || first >= end) return {};
+    return std::vector<uint8_t>(take.begin() + first, take.begin() + end);
+}
+
+// Per item file, its saved rows; each item file equals its saved take's
+// marked part; every row's take is on disk.
+std::map<std::string, int> CheckRows(const std::string& folder) {
+    std::map<std::string, int> saved;
+    for (const TAKE_ROW& r : Rows(folder)) {
+        EXPECT_FALSE(WavData(folder + "/" + r.strTake).empty()) << r.strTake;
+        if (r.strStatus != "saved") continue;
+        ++saved[r.strFile];
+        EXPECT_EQ(WavData(folder + "/" + r.strFile), MarkedPart(folder, r))
+            << r.strFile << " from " << r.strTake;
     }
-    EXPECT_EQ(at, text.size()) << "text after the last CRLF";
-    return lines;
-}
-
-std::string Seconds(long samples) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", samples / 11025.0);
-    return buf;
+    return saved;
 }
 
 RECORD_OPTIONS KeepTakes() {
@@ -50,147 +76,432 @@ RECORD_OPTIONS KeepTakes() {
     o.bKeepTakes = 1;
     return o;
 }
+
+// Records input to the end; its last sample.
+long RecordTake(DlgRecord& d, const std::vector<uint8_t>& input) {
+    WriteBytes(InFile(), input);
+    recordToTheEnd(d);
+    return d.GetWaveChan()->GetLastSavedSample();
+}
+
+// A key press into the dialog made the active window first (a save's popup
+// may have taken that).
+void key(DlgRecord& d, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = d.GetSafeHwnd();
+    if (!w->isActiveWindow()) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    QTest::keyClick(w, k, m);
+}
+
+// Something is drawn: not every pixel is the background's.
+bool HasInk(const QImage& band) {
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            if (band.pixel(x, y) != band.pixel(0, 0)) return true;
+    return false;
+}
+
+// The middle of the band above the plot, where the title is drawn.
+QImage TitleBand(DlgRecord& d) {
+    const QImage g = d.m_pGraphWnd->GetImage();
+    return g.copy(g.width() / 5, 0, 3 * g.width() / 5, 27);
+}
+
+const char* kItems[] = {"a01.wav", "b02.wav", "c03.wav"};
 } // namespace
 
-TEST(DlgRecordTakes, WholeTakeAndOneRowPerSaveWithTheOptionOnly) {
+// Three takes of one item are three files, each equal to what was recorded
+// byte for byte, with a row each; nothing is saved as the item meanwhile.
+TEST(DlgRecordTakes, EveryTakeIsAFileEqualToWhatWasRecorded) {
     MessageCapture boxes;
-    const std::vector<uint8_t> input = RippledInput();
-    WriteBytes(InFile(), input);
-    const std::string folder = NewFolder("takes");
-    const char* names[] = {"a01.wav", "say \"b\", then c.wav"};
-    {
-        DlgRecord off(folder.c_str(), names, 2);
-        runWith(off, [&] {
-            recordToTheEnd(off);
-            click(off, DlgRecord::IDC_BUTTON_SAVE);
-            off.EndDialog(IDCANCEL);
-        });
-        EXPECT_TRUE(fs::exists(folder + "/a01.wav"));
-        EXPECT_FALSE(fs::exists(folder + "/takes"));
-        EXPECT_FALSE(fs::exists(folder + "/session.csv"));
-    }
-    DlgRecord d(folder.c_str(), names, 2);
-    d.SetOptions(KeepTakes());
-    long s0 = 0, e0 = 0, s1 = 0, e1 = 0;
+    const std::string folder = NewFolder("takes-three");
+    DlgRecord d(folder.c_str(), kItems, 3);
+    RECORD_OPTIONS o = KeepTakes();
+    o.strSpeaker = "=spk07";
+    d.SetOptions(o);
+    std::vector<long> lasts;
     runWith(d, [&] {
-        recordToTheEnd(d);
-        ASSERT_TRUE(d.GetMarkedSamples(s0, e0));
-        const long last = d.GetWaveChan()->GetLastSavedSample();
-        click(d, DlgRecord::IDC_BUTTON_SAVE);
-        EXPECT_EQ(WavData(folder + "/a01.wav"), expected(input, s0, e0));
-        EXPECT_EQ(WavData(folder + "/takes/a01.wav"), expected(input, 0, last));
-
-        WriteBytes(InFile(), input);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "no takes");
+        EXPECT_FALSE(enabled(d, DlgRecord::IDC_BUTTON_TAKE_PREV));
+        for (int k = 0; k < 3; ++k) {
+            lasts.push_back(RecordTake(d, TakeInput(k)));
+            EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES),
+                      "take " + std::to_string(k + 1) + " of " + std::to_string(k + 1));
+        }
+        EXPECT_TRUE(enabled(d, DlgRecord::IDC_BUTTON_TAKE_PREV));
         select(d, 1);
-        recordToTheEnd(d);
-        ASSERT_TRUE(d.GetMarkedSamples(s1, e1));
-        click(d, DlgRecord::IDC_BUTTON_SAVE);
-        EXPECT_EQ(WavData(folder + "/takes/" + names[1]), expected(input, 0, last));
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "no takes");
         d.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
-
-    const std::vector<std::string> lines = Lines(ReadAll(folder + "/session.csv"));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "item,file,take,rate,bits,start_s,end_s,duration_s,peak_dbfs,clipped,time");
-    // The burst swings 100 (+-2) around 128: peak 20*log10(102/128) dBFS.
-    const std::string row0 = "a01.wav,a01.wav,takes/a01.wav,11025,8," + Seconds(s0) + "," +
-                             Seconds(e0 + 1) + "," + Seconds(e0 - s0 + 1) + ",-1.97,0,";
-    EXPECT_EQ(lines[1].substr(0, row0.size()), row0);
-    const std::string quoted = "\"say \"\"b\"\", then c.wav\"";
-    const std::string row1 = quoted + "," + quoted + ",\"takes/say \"\"b\"\", then c.wav\",";
-    EXPECT_EQ(lines[2].substr(0, row1.size()), row1);
-    const std::regex iso(R"(.*,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$)");
-    EXPECT_TRUE(std::regex_match(lines[1], iso)) << lines[1];
-    EXPECT_TRUE(std::regex_match(lines[2], iso)) << lines[2];
+    EXPECT_FALSE(fs::exists(folder + "/a01.wav"));
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::string take = "takes/a01/a01.00" + std::to_string(k + 1) + ".wav";
+        EXPECT_EQ(WavData(folder + "/" + take), expected(TakeInput(k), 0, lasts[size_t(k)]));
+        WAVReader wav;
+        ASSERT_EQ(wav.Load(folder + "/" + take), 1) << wav.Error();
+        EXPECT_EQ(wav.nSamplesPerSec, 11025u);
+        const TAKE_ROW& r = rows[size_t(k)];
+        EXPECT_EQ(r.strItem, "a01.wav");
+        EXPECT_EQ(r.strFile, "");
+        EXPECT_EQ(r.strTake, take);
+        EXPECT_EQ(r.nTakeNo, k + 1);
+        EXPECT_EQ(r.strStatus, "kept");
+        EXPECT_EQ(r.strSpeaker, "=spk07");
+        EXPECT_EQ(r.strText, "");
+        EXPECT_EQ(r.nLostMs, 0);
+        EXPECT_DOUBLE_EQ(r.fEnd, (lasts[size_t(k)] + 1) / 11025.0);
+    }
+    // The speaker's formula-like id is guarded in the file.
+    std::ifstream in(folder + "/session.csv", std::ios::binary);
+    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(csv.find(",'=spk07,"), std::string::npos) << csv;
 }
 
-TEST(DlgRecordTakes, TakeOrManifestThatCannotBeWrittenIsReportedAndTheItemStaysSaved) {
+// Choosing take 2 loads it (graph, markers, what Play plays) and Save writes
+// its marked part; the rows' statuses follow each save; the graph's title
+// names the item the take was recorded for, also with another item selected.
+TEST(DlgRecordTakes, ChosenTakeIsSavedAndStatusesFollow) {
     MessageCapture boxes;
-    WriteBytes(InFile(), RippledInput());
-    const std::string folder = NewFolder("takesfail");
-    WriteBytes(folder + "/takes", {1}); // a file where the folder of takes goes
-    const char* names[] = {"a01.wav", "a02.wav"};
-    DlgRecord d(folder.c_str(), names, 2);
+    const std::string folder = NewFolder("takes-choose");
+    DlgRecord d(folder.c_str(), kItems, 3);
     d.SetOptions(KeepTakes());
     runWith(d, [&] {
-        recordToTheEnd(d);
+        for (int k = 0; k < 3; ++k)
+            RecordTake(d, TakeInput(k));
+        const QImage take3 = TitleBand(d);
+        EXPECT_TRUE(HasInk(take3)) << "no title drawn";
+        click(d, DlgRecord::IDC_BUTTON_TAKE_PREV);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 2 of 3");
+        EXPECT_NE(TitleBand(d), take3); // "a01.wav, take 2" now
+        long s = 0, e = 0;
+        ASSERT_TRUE(d.GetMarkedSamples(s, e));
+        EXPECT_GT(e, s);
+        EXPECT_EQ(recorded(d, 0, 5000), expected(TakeInput(1), 0, 5000));
         click(d, DlgRecord::IDC_BUTTON_SAVE);
-        EXPECT_EQ(d.m_bSaved, 1);
-        EXPECT_TRUE(fs::is_regular_file(folder + "/a01.wav"));
-        const std::string head = "The item was saved, but takes/a01.wav could not be written: ";
-        ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.last().substr(0, head.size()), head);
-        EXPECT_GT(boxes.last().size(), head.size()); // the system's reason
-        EXPECT_FALSE(fs::exists(folder + "/session.csv"));
+        EXPECT_EQ(WavData(folder + "/a01.wav"), expected(TakeInput(1), s, e));
+        std::vector<TAKE_ROW> rows = Rows(folder);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].strStatus, "kept");
+        EXPECT_EQ(rows[1].strStatus, "saved");
+        EXPECT_EQ(rows[1].strFile, "a01.wav");
+        EXPECT_DOUBLE_EQ(rows[1].fStart, std::round(s / 11025.0 * 1e6) / 1e6);
+        EXPECT_EQ(rows[2].strStatus, "kept");
 
-        fs::remove(folder + "/takes");
-        fs::create_directories(folder + "/session.csv"); // the manifest cannot be replaced
+        click(d, DlgRecord::IDC_BUTTON_TAKE_NEXT);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 3 of 3");
+        EXPECT_EQ(TitleBand(d), take3);
+        click(d, DlgRecord::IDC_BUTTON_TAKE_NEXT); // the last stays
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 3 of 3");
+        ASSERT_TRUE(d.GetMarkedSamples(s, e));
         click(d, DlgRecord::IDC_BUTTON_SAVE);
-        EXPECT_EQ(d.m_bSaved, 1);
-        EXPECT_TRUE(fs::is_regular_file(folder + "/takes/a01.wav"));
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_EQ(
-            boxes.last().rfind("The item was saved, but session.csv could not be written: ", 0), 0u)
-            << boxes.last();
+        EXPECT_EQ(WavData(folder + "/a01.wav"), expected(TakeInput(2), s, e));
+        rows = Rows(folder);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1].strStatus, "superseded");
+        EXPECT_EQ(rows[2].strStatus, "saved");
+
+        // Another item selected: the take shown is still a01.wav's.
+        select(d, 1);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "no takes");
+        EXPECT_EQ(TitleBand(d), take3);
+        select(d, 0);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 3 of 3");
         d.EndDialog(IDCANCEL);
     });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }
 
-// At 16-bit 48000 Hz the take is every recorded frame byte for byte, in a
-// file of that format, and its row names the format.
-TEST(DlgRecordTakes, TakeAtSixteenBits48kHzIsEveryFrameInItsFormat) {
+// A held Ctrl+S (ten presses) and "Next" with Autosave after a save write
+// nothing new: no row, no new file; PageUp and PageDown step the takes.
+TEST(DlgRecordTakes, RepeatedSavesWriteNothingNew) {
     MessageCapture boxes;
-    const std::vector<uint8_t> input = Pattern(size_t(3 * 48000 * 2), 48000u);
-    WriteBytes(InFile(), input);
-    const std::string folder = NewFolder("takes16");
-    const char* names[] = {"w.wav"};
-    DlgRecord d(folder.c_str(), names, 1);
+    const std::string folder = NewFolder("takes-repeat");
+    DlgRecord d(folder.c_str(), kItems, 3);
     RECORD_OPTIONS o = KeepTakes();
-    o.nRate = 48000;
-    o.nBits = 16;
+    o.bKeyboard = 1;
     d.SetOptions(o);
     runWith(d, [&] {
-        recordToTheEnd(d); // 2 sec
-        click(d, DlgRecord::IDC_BUTTON_SAVE);
+        RecordTake(d, TakeInput(0));
+        key(d, Qt::Key_S, Qt::ControlModifier);
+        const ino_t manifest = Inode(folder + "/session.csv"), item = Inode(folder + "/a01.wav");
+        ASSERT_NE(item, 0u);
+        for (int i = 0; i < 10; ++i)
+            key(d, Qt::Key_S, Qt::ControlModifier);
+        click(d, DlgRecord::IDC_BUTTON_NEXT);
+        EXPECT_EQ(Inode(folder + "/session.csv"), manifest);
+        EXPECT_EQ(Inode(folder + "/a01.wav"), item);
+        EXPECT_EQ(Rows(folder).size(), 1u);
+
+        // b02.wav: two takes, stepped with the keys.
+        RecordTake(d, TakeInput(1));
+        RecordTake(d, TakeInput(2));
+        key(d, Qt::Key_PageUp);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 1 of 2");
+        EXPECT_EQ(recorded(d, 0, 100), expected(TakeInput(1), 0, 100));
+        key(d, Qt::Key_PageDown);
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 2 of 2");
+        EXPECT_EQ(recorded(d, 0, 100), expected(TakeInput(2), 0, 100));
         d.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
-    WAVReader take;
-    ASSERT_EQ(take.Load(folder + "/takes/w.wav"), 1) << take.Error();
-    EXPECT_EQ(take.nSamplesPerSec, 48000u);
-    EXPECT_EQ(take.wBitsPerSample, 16u);
-    EXPECT_EQ(take.nBlockAlign, 2u);
-    EXPECT_TRUE(take.data == std::vector<uint8_t>(input.begin(), input.begin() + 2 * 2 * 48000));
-    const std::vector<std::string> lines = Lines(ReadAll(folder + "/session.csv"));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].rfind("w.wav,w.wav,takes/w.wav,48000,16,", 0), 0u) << lines[1];
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].strStatus, "saved");
+}
+
+// 50 random records, saves, "Next"s, item and take choices: every row's take
+// is on disk, each item file has at most one saved row, and equals its marked
+// part of that take.
+TEST(DlgRecordTakes, RandomActionsKeepTheManifestTrue) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-random");
+    DlgRecord d(folder.c_str(), kItems, 3);
+    d.SetOptions(KeepTakes());
+    std::mt19937 rng(50);
+    int records = 0;
+    runWith(d, [&] {
+        for (int step = 0; step < 50; ++step) {
+            switch (rng() % 6) {
+            case 0:
+            case 1: RecordTake(d, TakeInput(records++)); break;
+            case 2: click(d, DlgRecord::IDC_BUTTON_SAVE); break;
+            case 3: click(d, DlgRecord::IDC_BUTTON_NEXT); break;
+            case 4: select(d, int(rng() % 3)); break;
+            case 5:
+                click(d, rng() % 2 ? DlgRecord::IDC_BUTTON_TAKE_NEXT
+                                   : DlgRecord::IDC_BUTTON_TAKE_PREV);
+                break;
+            }
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+    std::set<std::string> takes;
+    for (const TAKE_ROW& r : Rows(folder))
+        takes.insert(r.strTake);
+    EXPECT_EQ(int(takes.size()), records);
+    EXPECT_GT(records, 10);
+    for (const auto& [file, n] : CheckRows(folder))
+        EXPECT_EQ(n, 1) << file;
+}
+
+// 3 items x 3 takes: 9 take files, 9 rows, one saved row per item, and each
+// item file equal to its chosen take's marked part byte for byte.
+TEST(DlgRecordTakes, ThreeItemsThreeTakesEach) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-nine");
+    DlgRecord d(folder.c_str(), kItems, 3);
+    d.SetOptions(KeepTakes());
+    runWith(d, [&] {
+        for (int item = 0; item < 3; ++item) {
+            for (int k = 0; k < 3; ++k)
+                RecordTake(d, TakeInput(3 * item + k));
+            for (int back = 0; back < 2 - item; ++back) // take 1, 2, 3 of items 1, 2, 3
+                click(d, DlgRecord::IDC_BUTTON_TAKE_PREV);
+            click(d, DlgRecord::IDC_BUTTON_SAVE);
+            click(d, DlgRecord::IDC_BUTTON_NEXT); // Autosave: nothing new
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder + "/takes"))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 9);
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 9u);
+    const std::map<std::string, int> saved = CheckRows(folder);
+    EXPECT_EQ(saved, (std::map<std::string, int>{{"a01.wav", 1}, {"b02.wav", 1}, {"c03.wav", 1}}));
+    for (int item = 0; item < 3; ++item)
+        EXPECT_EQ(rows[size_t(3 * item + item)].strStatus, "saved") << item;
+}
+
+// A second session keeping takes in the folder is refused at its start with
+// the reason, here and in vokrec; without kept takes no lock is taken.
+TEST(DlgRecordTakes, SecondSessionOnTheFolderIsRefused) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-lock");
+    DlgRecord first(folder.c_str(), kItems, 1);
+    first.SetOptions(KeepTakes());
+    runWith(first, [&] {
+        DlgRecord second(folder.c_str(), kItems, 1);
+        second.SetOptions(KeepTakes());
+        EXPECT_EQ(second.DoModal(), IDCANCEL);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.last(), "The takes cannot be kept in " + folder +
+                                    ": another recording session is using it (.vok-lock is "
+                                    "locked).");
+        DlgRecord plain(folder.c_str(), kItems, 1);
+        EXPECT_EQ(runWith(plain, [&] { plain.EndDialog(IDOK); }), IDOK);
+        first.EndDialog(IDCANCEL);
+    });
+    FolderLock held;
+    ASSERT_TRUE(held.Acquire(folder));
+    const VokrecRun r = RunVokrec("record --folder " + Quote(folder) + " --items a --keep-takes");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vokrec record: cannot keep takes in " + folder +
+                         ": another recording session is using it (.vok-lock is locked)\n");
+    const VokrecRun bad = RunVokrec("record --folder " + Quote(folder) + " --items a --speaker ''");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "vokrec record: --speaker ID is empty\n");
+}
+
+// A manifest that links to a secret is reported at open and at each take,
+// never read or replaced; once it is put right the rows kept are written.
+TEST(DlgRecordTakes, LinkedManifestIsLeftAloneAndItsRowsKept) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-link");
+    const std::string secret = NewFolder("takes-secret") + "/id_rsa";
+    WriteBytes(secret, {'K', 'E', 'Y'});
+    fs::create_symlink(secret, folder + "/session.csv");
+    DlgRecord d(folder.c_str(), kItems, 1);
+    d.SetOptions(KeepTakes());
+    const std::string why = "session.csv is a symbolic link: it is left as it is";
+    runWith(d, [&] {
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.last().rfind(why, 0), 0u) << boxes.last();
+        RecordTake(d, TakeInput(0));
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.last().rfind(why, 0), 0u) << boxes.last();
+        EXPECT_TRUE(fs::is_symlink(folder + "/session.csv"));
+        EXPECT_EQ(ReadBytes(secret), (std::vector<uint8_t>{'K', 'E', 'Y'}));
+        // Closing now would lose the rows: asked, and No stays.
+        boxes.answer = IDNO;
+        QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+        ASSERT_EQ(boxes.texts.size(), 3u);
+        EXPECT_EQ(boxes.last(), "session.csv is a symbolic link: the rows of this session are "
+                                "not in it.\nClose all the same? What was not written is lost.");
+        EXPECT_TRUE(d.GetSafeHwnd()->isVisible());
+        fs::remove(folder + "/session.csv");
+        RecordTake(d, TakeInput(1));
+        EXPECT_EQ(boxes.texts.size(), 3u) << boxes.last();
+        QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape); // all written: nothing to ask
+    });
+    EXPECT_EQ(boxes.texts.size(), 3u) << boxes.last();
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].strTake, "takes/a01/a01.001.wav");
+    EXPECT_EQ(rows[1].strTake, "takes/a01/a01.002.wav");
+}
+
+// A take that cannot be written is reported and kept; saved meanwhile, it is
+// written with the next take and its row is the saved one.
+TEST(DlgRecordTakes, TakeThatCannotBeWrittenIsKeptUntilItCanBe) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-fail");
+    WriteBytes(folder + "/takes", {1}); // a file where the folder of takes goes
+    DlgRecord d(folder.c_str(), kItems, 1);
+    d.SetOptions(KeepTakes());
+    long s = 0, e = 0;
+    runWith(d, [&] {
+        RecordTake(d, TakeInput(0));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.last(), "The take of a01.wav could not be written: Not a directory. It "
+                                "is kept and written with the next take.");
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "no takes");
+        ASSERT_TRUE(d.GetMarkedSamples(s, e));
+        click(d, DlgRecord::IDC_BUTTON_SAVE);
+        EXPECT_EQ(WavData(folder + "/a01.wav"), expected(TakeInput(0), s, e));
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.last().rfind("The item was saved, but its take is not on disk yet.", 0),
+                  0u);
+        fs::remove(folder + "/takes");
+        RecordTake(d, TakeInput(1));
+        EXPECT_EQ(boxes.texts.size(), 2u) << boxes.last();
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 2 of 2");
+        d.EndDialog(IDCANCEL);
+    });
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].strStatus, "saved");
+    EXPECT_EQ(rows[1].strStatus, "kept");
+    EXPECT_EQ(CheckRows(folder), (std::map<std::string, int>{{"a01.wav", 1}}));
+}
+
+// With a session aid on (no kept takes), Escape, the close box and OK ask
+// before an unsaved take goes: Cancel stays, No drops it, Yes saves it. The
+// standard dialog asks nothing.
+TEST(DlgRecordTakes, ClosingWithAnUnsavedTakeAsks) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-close");
+    WriteBytes(InFile(), TakeInput(0));
+    RECORD_OPTIONS aid;
+    aid.bProgress = 1;
+    {
+        DlgRecord d(folder.c_str(), kItems, 2);
+        d.SetOptions(aid);
+        const int r = runWith(d, [&] {
+            recordToTheEnd(d);
+            boxes.answer = IDCANCEL;
+            QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+            EXPECT_EQ(boxes.last(), "Save the take of a01.wav?");
+            EXPECT_TRUE(d.GetSafeHwnd()->isVisible());
+            d.GetSafeHwnd()->close(); // the close box
+            EXPECT_EQ(boxes.texts.size(), 2u);
+            EXPECT_TRUE(d.GetSafeHwnd()->isVisible());
+            boxes.answer = IDNO;
+            click(d, IDOK);
+        });
+        EXPECT_EQ(r, IDOK);
+        EXPECT_EQ(boxes.texts.size(), 3u);
+        EXPECT_FALSE(fs::exists(folder + "/a01.wav"));
+    }
+    {
+        DlgRecord d(folder.c_str(), kItems, 2);
+        d.SetOptions(aid);
+        const int r = runWith(d, [&] {
+            recordToTheEnd(d);
+            select(d, 1);
+            boxes.answer = IDYES;
+            QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+        });
+        EXPECT_EQ(r, IDCANCEL);
+        EXPECT_EQ(boxes.last(), "Save the take of a01.wav?\nIt is saved as b02.wav.");
+        EXPECT_TRUE(fs::exists(folder + "/b02.wav"));
+    }
+    {
+        const size_t asked = boxes.texts.size();
+        DlgRecord d(folder.c_str(), kItems, 2);
+        d.SetOptions(aid);
+        runWith(d, [&] {
+            recordToTheEnd(d);
+            click(d, DlgRecord::IDC_BUTTON_SAVE);
+            QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape); // saved: nothing to ask
+        });
+        DlgRecord plain(folder.c_str(), kItems, 2);
+        runWith(plain, [&] {
+            recordToTheEnd(plain);
+            EXPECT_FALSE(HasInk(TitleBand(plain))); // no title without kept takes
+            select(plain, 1);
+            QTest::keyClick(plain.GetSafeHwnd(), Qt::Key_Escape);
+        });
+        EXPECT_EQ(boxes.texts.size(), asked) << boxes.last();
+    }
 }
 
 // A "takes" that is a symbolic link to a folder elsewhere is not followed:
-// the failure is reported, the item stays saved and nothing is made there.
+// the take is reported as not written and nothing is made there.
 TEST(DlgRecordTakes, TakesLinkedOutsideTheFolderAreNotFollowed) {
     MessageCapture boxes;
-    WriteBytes(InFile(), RippledInput());
-    const std::string outer = NewFolder("takeslink");
+    const std::string outer = NewFolder("takes-outside");
     const std::string folder = outer + "/in", outside = outer + "/out";
-    fs::create_directories(folder + "/sub");
+    fs::create_directories(folder);
     fs::create_directories(outside);
     fs::create_directory_symlink(outside, folder + "/takes");
-    const char* names[] = {"sub/a01.wav"};
-    DlgRecord d(folder.c_str(), names, 1);
+    DlgRecord d(folder.c_str(), kItems, 1);
     d.SetOptions(KeepTakes());
     runWith(d, [&] {
-        recordToTheEnd(d);
-        click(d, DlgRecord::IDC_BUTTON_SAVE);
-        EXPECT_EQ(d.m_bSaved, 1);
+        RecordTake(d, TakeInput(0));
         d.EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(fs::is_regular_file(folder + "/sub/a01.wav"));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(
-        boxes.last().rfind("The item was saved, but takes/sub/a01.wav could not be written: ", 0),
-        0u)
+    EXPECT_EQ(boxes.last().rfind("The take of a01.wav could not be written: ", 0), 0u)
         << boxes.last();
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(folder + "/session.csv"));

@@ -4,6 +4,7 @@
 // each naming the line at fault. Also the command's exit code on a refused file.
 #include "record/ItemList.h"
 #include "RecordTestEnv.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ TEST(ItemList, ReadFileReadsWhatParseParsesAndBoundsWhatItReads) {
     EXPECT_EQ(l.Items(), (Names{"a01", "b02", "c03"}));
 
     EXPECT_FALSE(l.ReadFile(dir + "/missing.txt"));
-    EXPECT_EQ(l.Error(), "it cannot be opened or read");
+    EXPECT_EQ(l.Error(), std::string("it cannot be opened: ") + std::strerror(ENOENT));
     EXPECT_TRUE(l.Items().empty());
     // A folder, a device and a FIFO without a writer (which a plain open
     // would wait on for ever) are refused at once.

@@ -214,18 +214,24 @@ TEST(LocateSpeechRefined, HardCasesFailTheStandardLocatorAndPassTheRefined) {
     }
 }
 
-// The standard locator's ranges on these recordings, pinned to the bit: by
-// default and when asked for, the analysis gives them unchanged.
+// The standard locator's ranges on these recordings, pinned to the bit; by
+// default and when asked for, the analysis gives them, with an end after the
+// last sample captured (a recording stopped early) moved back onto it.
 TEST(LocateSpeechRefined, StandardLocatorIsTheDefaultAndUnchanged) {
     for (const CASE& c : kHardCases) {
         Recording r(c.take.recordSeconds, c.take.seconds, [&](long i) { return SampleAt(c, i); });
         RECORDING_ANALYSIS a;
         ASSERT_EQ(AnalyseRecording(r.list, 0, a), 1);
+        CRngFlt located;
+        LocateSpeech(r.list, a.iVolumeChan, located);
+        EXPECT_EQ(Bits(located.Lo), c.specLo) << c.name;
+        EXPECT_EQ(Bits(located.Hi), c.specHi) << c.name;
+        const float last = r.wave->TimeOfIndex(r.wave->GetLastSavedSample());
         EXPECT_EQ(Bits(a.range.Lo), c.specLo) << c.name;
-        EXPECT_EQ(Bits(a.range.Hi), c.specHi) << c.name;
+        EXPECT_EQ(Bits(a.range.Hi), Bits(std::min(located.Hi, last))) << c.name;
         const OUTCOME asked = Analyse(c, LOCATOR_SPEC);
-        EXPECT_EQ(Bits(asked.range.Lo), c.specLo) << c.name;
-        EXPECT_EQ(Bits(asked.range.Hi), c.specHi) << c.name;
+        EXPECT_EQ(Bits(asked.range.Lo), Bits(a.range.Lo)) << c.name;
+        EXPECT_EQ(Bits(asked.range.Hi), Bits(a.range.Hi)) << c.name;
     }
 }
 
@@ -278,7 +284,8 @@ TEST(LocateSpeechRefined, LevelLoweredUnderAFloorLeftByTheDcLevelIsSpeech) {
 }
 
 // Silence, room noise alone, noise with only a key click, and a recording
-// stopped before its first buffer: nothing stands out, the defaults stay.
+// stopped before its first buffer: nothing stands out, no speech is reported
+// and the whole recording is marked (the defaults when nothing was recorded).
 TEST(LocateSpeechRefined, NothingAboveTheFloorLeavesTheDefaults) {
     const CASE quiet[] = {
         {"silence", kQuiet, {}, 0, 0, 0, 0},
@@ -291,9 +298,12 @@ TEST(LocateSpeechRefined, NothingAboveTheFloorLeavesTheDefaults) {
         RECORDING_ANALYSIS a;
         ASSERT_EQ(AnalyseRecording(r.list, 0, a, LOCATOR_REFINED), 1);
         EXPECT_EQ(a.bLocated, 0) << c.name << ": " << a.range.Lo << " " << a.range.Hi;
-        EXPECT_FLOAT_EQ(a.range.Lo, 0.25f) << c.name;
+        const long last = r.wave->GetLastSavedSample();
         SOFTCHAN* volume = r.list.GetChan(a.iVolumeChan);
-        EXPECT_FLOAT_EQ(a.range.Hi, volume->fDt * float(volume->RtnNel() - 1)) << c.name;
+        EXPECT_FLOAT_EQ(a.range.Lo, last < 0 ? 0.25f : 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(a.range.Hi, last < 0 ? volume->fDt * float(volume->RtnNel() - 1)
+                                            : r.wave->TimeOfIndex(last))
+            << c.name;
     }
     SOFTCHANNELS list;
     CRngFlt range;
@@ -404,35 +414,40 @@ TEST(LocateSpeechRefined, LongFaintFinalConsonantInHeavyNoiseIsKept) {
                        true);
 }
 
-// A quiet word (a hiss a quarter above the room noise, never reaching the
-// speech level) 0.35 s before or after the word, farther than the edges are
-// followed: it is kept with the word. The standard locator leaves it out.
+// A quiet word (17 dB under the word, never reaching the speech level) 0.35 s
+// before or after the word, farther than the edges are followed: it is kept
+// with the word. The standard locator leaves it out. A breath, 35 dB under
+// the word and as far before it, is not joined.
 TEST(LocateSpeechRefined, QuietWordFarFromTheSpeechIsKept) {
     const TAKE noisy{2, 2.0, 0, 2}, offset{5, 2.0, -4, 2};
     for (const TAKE& take : {noisy, offset}) {
         const CASE cases[] = {
             {"quiet word after",
              take,
-             {{VOICE, 0.4, 0.8, 60}, {VOICE, 1.15, 1.27, 1.7}},
+             {{VOICE, 0.4, 0.8, 60}, {VOICE, 1.15, 1.27, 8}},
              0.4,
              1.25,
              0,
              0},
             {"quiet word before",
              take,
-             {{VOICE, 0.4, 0.52, 1.7}, {VOICE, 0.85, 1.25, 60}},
+             {{VOICE, 0.4, 0.52, 8}, {VOICE, 0.85, 1.25, 60}},
              0.4,
              1.25,
              0,
              0},
             {"two quiet words after",
              take,
-             {{VOICE, 0.3, 0.7, 60}, {VOICE, 1.0, 1.12, 1.7}, {VOICE, 1.4, 1.52, 1.7}},
+             {{VOICE, 0.3, 0.7, 60}, {VOICE, 1.0, 1.12, 8}, {VOICE, 1.4, 1.52, 8}},
              0.3,
              1.5,
              0,
              0},
         };
+        const CASE breath{"breath before", take, {{HISS, 0.3, 0.6, 1.1}, {VOICE, 0.85, 1.25, 60}},
+                          0.85, 1.25, 0, 0};
+        const OUTCOME b = Analyse(breath, LOCATOR_REFINED);
+        EXPECT_TRUE(Good(breath, b)) << take.dc << ": " << b.range.Lo << " " << b.range.Hi;
         for (const CASE& c : cases) {
             const OUTCOME spec = Analyse(c, LOCATOR_SPEC), refined = Analyse(c, LOCATOR_REFINED);
             EXPECT_FALSE(Good(c, spec)) << c.name << ": " << spec.range.Lo << " " << spec.range.Hi;

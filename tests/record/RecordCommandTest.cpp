@@ -1,6 +1,7 @@
 // `vokrec record` argument handling and its message without a capture device.
 #include "RecordTestEnv.h"
 #include "support/AppPaths.h"
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace rectest;
@@ -17,7 +18,7 @@ TEST(RecordCommand, BadArgumentsAndMissingFolderExitWithTwo) {
           Case{"--folder /etc/hostname --items a01", "/etc/hostname is not a directory"},
           Case{"--folder /tmp --item-file /no/such/list.txt", "cannot read item file"},
           Case{"--folder /tmp --items a01 --locate best", "--locate needs spec or refined"},
-          Case{"--folder /tmp --items a01 --locate", "usage:"}}) {
+          Case{"--folder /tmp --items a01 --locate", "--locate needs a value"}}) {
         const VokrecRun r = RunVokrec(std::string("record ") + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args << ": " << r.err;
@@ -34,6 +35,15 @@ TEST(RecordCommand, WithoutCaptureDeviceExplainsRecordingFromAFile) {
          {"device 'no-such-device-anywhere' named by VOK_AUDIO_DEVICE was not found",
           "alsa-test.conf", "VOK_TEST_INFILE"})
         EXPECT_NE(said.find(part), std::string::npos) << said;
+    // The configuration and the sample it names are there to use.
+    for (const char* file : {"/alsa-test.conf", "/sample.wav"}) {
+        const size_t end = said.find(file);
+        ASSERT_NE(end, std::string::npos) << said;
+        const size_t start = said.find_last_of(": ", end) + 1;
+        const std::string path = said.substr(start, end - start) + file;
+        EXPECT_EQ(path.front(), '/') << path;
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
 }
 
 // --rate and --bits take only the formats the dialog records in; anything
@@ -48,13 +58,13 @@ TEST(RecordCommand, FormatOutsideTheOfferedSetIsAUsageError) {
           Case{"--rate 0", "--rate must be"}, Case{"--rate 48000.0", "--rate must be"},
           Case{"--rate ''", "--rate must be"}, Case{"--rate -11025", "--rate must be"},
           Case{"--bits 24", "--bits must be 8 or 16, not '24'"},
-          Case{"--bits 16x", "--bits must be"}, Case{"--bits", "unexpected argument '--bits'"}}) {
+          Case{"--bits 16x", "--bits must be"}, Case{"--bits", "--bits needs a value"}}) {
         const VokrecRun r = RunVokrec(std::string("record --folder /tmp --items a01 ") + c.args,
                                       "VOK_AUDIO_DEVICE=no-such-device-anywhere");
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.err.rfind(std::string("vokrec record: ") + c.says, 0), 0u)
             << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.args;
+        EXPECT_NE(r.err.find("usage"), std::string::npos) << c.args;
     }
 }
 

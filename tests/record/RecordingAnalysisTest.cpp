@@ -96,6 +96,23 @@ TEST(RecordingAnalysis, DcWindowEndsAtTheLastSampleWrittenAndSpansK) {
     EXPECT_FLOAT_EQ(RemoveDcLevel(w), 2.0f);
 }
 
+// The same window with a sum of 2207 counts over its 1104 samples: the mean
+// 1.9991 truncates to 1. Summing one sample fewer or more (either edge), or
+// dividing by 1103, lifts the mean to 2 or above, so the offset becomes 2.
+TEST(RecordingAnalysis, DcMeanDividesBy1104SamplesJustBelowTwoCounts) {
+    const long n = 3 * kBuffer, last = n - 1, a = last - 1103;
+    std::vector<uint8_t> s(size_t(n), 128);
+    for (long i = a + 1; i < last; ++i)
+        s[size_t(i)] = i - a <= 259 ? 131 : 130; // 259 at 3 counts, 843 at 2
+    s[size_t(a)] = s[size_t(last)] = 0;          // -128 counts at both edges
+    s[size_t(a - 1)] = 255;                      // 127 counts just outside
+    ADCHANINFO info = RecordingChannelInfo();
+    SOFTCHAN_WAVE8 w(0, 2 * kRate, float(1.0L / kRate), &info);
+    w.InsertValues(int(n), s.data());
+    ASSERT_EQ(w.GetLastSavedSample(), last);
+    EXPECT_FLOAT_EQ(RemoveDcLevel(w), 1.0f);
+}
+
 TEST(RecordingAnalysis, StopBeforeAnyBufferGivesTheDefaults) {
     Recording r(10, 0.0, Burst(0, 0, 0, 0));
     ASSERT_EQ(r.wave->GetLastSavedSample(), -1);
@@ -139,6 +156,32 @@ TEST(RecordingAnalysis, SpeechAtTheEndRunsToTheEndOfTheCurve) {
     EXPECT_NEAR(a.range.Lo, 1.4, 0.012);
     SOFTCHAN* volume = r.list.GetChan(a.iVolumeChan);
     EXPECT_FLOAT_EQ(a.range.Hi, volume->TimeOfIndex(volume->RtnNel() - 1));
+}
+
+// Speech up to where a recording was stopped: the margin after it would put
+// the end marker after the last sample captured; either locator's end stops
+// there. A recording of room noise alone is marked whole by the refined one.
+TEST(RecordingAnalysis, MarkersEndAtTheLastSampleCaptured) {
+    const auto room = [](long i) { return uint8_t(127 + (i * 7919 + i / 5) % 3); };
+    struct Case {
+        std::function<uint8_t(long)> input;
+        int locator, located;
+        float lo;
+    };
+    for (const Case& c : {Case{Burst(0, 0.6, 1.0, 50), LOCATOR_SPEC, 1, 0.5f},
+                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.47f},
+                          Case{room, LOCATOR_REFINED, 0, 0.0f},
+                          Case{room, LOCATOR_SPEC, 1, -1.0f}}) {
+        Recording r(10, 1.0, c.input);
+        const float last = r.wave->TimeOfIndex(r.wave->GetLastSavedSample());
+        RECORDING_ANALYSIS a;
+        ASSERT_EQ(AnalyseRecording(r.list, 0, a, c.locator), 1);
+        EXPECT_EQ(a.bLocated, c.located) << c.locator;
+        EXPECT_EQ(a.range.Hi, last) << c.locator;
+        if (c.lo >= 0.0f) {
+            EXPECT_NEAR(a.range.Lo, c.lo, 0.012) << c.locator;
+        }
+    }
 }
 
 TEST(RecordingAnalysis, EveryRecordingAfterEmptyingTheListGetsChannels0To2) {

@@ -101,3 +101,40 @@ TEST_F(SoundServerRecord, SourceRemovedMidRecordingEndsItWithWhatWasCaptured) {
     });
     ExpectSavedWord(folder + "/l01.wav");
 }
+
+// The server's microphone goes away 1.6 s into a 10 s recording while another
+// source (the speakers' monitor) is left: the server moves the recording
+// there, and the recording ends at the move with what came before it (the
+// word) and says why, rather than go on with the other source's sound.
+TEST_F(SoundServerRecord, SourceMovedToAnotherDeviceEndsTheRecordingThere) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("moved");
+    const char* names[] = {"m01.wav"};
+    DlgRecord d(folder.c_str(), names, 1);
+    const std::string micModule = "load-module module-null-sink sink_name=vok_mic rate=48000 "
+                                  "channels=2 norewinds=1 sink_properties=device.description=Microphone-feed";
+    runWith(d, [&] {
+        d.m_listTime.SetCurSel(2); // 10 sec
+        click(d, DlgRecord::IDC_BUTTON_START);
+        ASSERT_EQ(d.m_bRecording, 1);
+        Process player(PlayIntoMic(Word().feed), TempDir() + "/player.out");
+        ASSERT_TRUE(
+            PumpUntil([&] { return d.GetWaveChan()->GetLastSavedSample() >= 1.6 * 11025; }));
+        const std::string modules = Pactl("list short modules");
+        const size_t at = modules.rfind('\n', modules.find("sink_name=vok_mic")) + 1;
+        Pactl("unload-module " + modules.substr(at, modules.find('\t', at) - at));
+        ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }, 10000)) << "the recording hangs";
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                                   "Audio Device Lost - Recording Stopped\n"
+                                   "The sound server moved the recording to another source."});
+        EXPECT_LT(d.GetWaveChan()->GetLastSavedSample(), 3 * 11025);
+        EXPECT_EQ(d.GetLostMs(), 0);
+        click(d, DlgRecord::IDC_BUTTON_SAVE);
+        EXPECT_EQ(d.m_bSaved, 1);
+        d.EndDialog(IDOK);
+    });
+    // The server as it was, for any test after this one in this process.
+    Pactl(micModule);
+    Pactl("set-default-source vok_mic.monitor");
+    ExpectSavedWord(folder + "/m01.wav");
+}

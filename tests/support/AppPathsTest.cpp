@@ -1,5 +1,6 @@
 #include "support/AppPaths.h"
 #include "MessageCapture.h"
+#include "platform/DocView.h"
 #include "support/FileUtil.h"
 
 #include <cstdlib>
@@ -68,4 +69,76 @@ TEST(AppPaths, VersionAndProcessError) {
     MessageCapture cap;
     ShowProcessError(2);
     EXPECT_EQ(cap.last(), "CreateProcess failed: No such file or directory 2");
+}
+
+namespace {
+// Each case starts and ends without a main window.
+struct ActiveView : ::testing::Test {
+    void SetUp() override { AfxSetMainWnd(nullptr); }
+    void TearDown() override { AfxSetMainWnd(nullptr); }
+    // A view showing doc, active in frame.
+    static void Show(CFrameWnd& frame, CView& view, CDocument* doc) {
+        view.SetDocument(doc);
+        frame.SetActiveView(&view);
+    }
+};
+} // namespace
+
+TEST_F(ActiveView, SingleFrameGivesItsActiveViewAndDocument) {
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.CreateHidden());
+    CView view;
+    CDocument doc;
+    EXPECT_EQ(FindActiveView(), nullptr); // no main window
+    EXPECT_EQ(FindActiveDocument(), nullptr);
+    AfxSetMainWnd(&frame);
+    EXPECT_EQ(FindActiveView(), nullptr); // no active view
+    EXPECT_EQ(FindActiveDocument(), nullptr);
+    Show(frame, view, nullptr);
+    EXPECT_EQ(FindActiveView(), &view);
+    EXPECT_EQ(FindActiveDocument(), nullptr); // a view without a document
+    view.SetDocument(&doc);
+    EXPECT_EQ(FindActiveView(), &view);
+    EXPECT_EQ(FindActiveDocument(), &doc);
+}
+
+TEST_F(ActiveView, MainFrameWithoutALiveWindowGivesNothing) {
+    CView view;
+    CDocument doc;
+    {
+        CFrameWnd frame; // never given a window
+        Show(frame, view, &doc);
+        AfxSetMainWnd(&frame);
+        EXPECT_EQ(FindActiveView(), nullptr);
+        EXPECT_EQ(FindActiveDocument(), nullptr);
+        ASSERT_TRUE(frame.CreateHidden());
+        EXPECT_EQ(FindActiveView(), &view);
+        frame.DestroyWindow(); // the object stays, its window is gone
+        EXPECT_EQ(FindActiveView(), nullptr);
+        EXPECT_EQ(FindActiveDocument(), nullptr);
+        ASSERT_TRUE(frame.CreateHidden());
+    } // a destroyed main frame is forgotten
+    EXPECT_EQ(FindActiveView(), nullptr);
+    EXPECT_EQ(FindActiveDocument(), nullptr);
+}
+
+TEST_F(ActiveView, MultipleDocumentFrameGivesItsActiveChildsView) {
+    CMDIFrameWnd main;
+    ASSERT_TRUE(main.CreateHidden());
+    CFrameWnd child;
+    CView mainView, childView;
+    CDocument mainDoc, childDoc;
+    Show(main, mainView, &mainDoc); // never the answer for a multiple-document frame
+    AfxSetMainWnd(&main);
+    EXPECT_EQ(FindActiveView(), nullptr); // no active child
+    EXPECT_EQ(FindActiveDocument(), nullptr);
+    main.MDIActivate(&child);
+    EXPECT_EQ(FindActiveView(), nullptr); // a child without an active view
+    EXPECT_EQ(FindActiveDocument(), nullptr);
+    Show(child, childView, &childDoc);
+    EXPECT_EQ(FindActiveView(), &childView);
+    EXPECT_EQ(FindActiveDocument(), &childDoc);
+    main.MDIActivate(nullptr);
+    EXPECT_EQ(FindActiveView(), nullptr);
+    EXPECT_EQ(FindActiveDocument(), nullptr);
 }

@@ -110,6 +110,21 @@ TEST(TypedArray, OversizedRequestsFailWithTheMessage) {
     EXPECT_EQ(cap.texts, std::vector<std::string>{"Memory Allocation Error"});
 }
 
+// A bit count whose byte count cannot be formed in 32 bits is an impossible
+// size: it fails with the allocation message and leaves no bits and no storage.
+TEST(BitArray, BitCountsPastTheLastWholeByteFail) {
+    for (int32_t n : {INT32_MAX, INT32_MAX - 6}) {
+        MessageCapture cap;
+        BIT_ARRAY bits(16);
+        ASSERT_TRUE(bits.IsValid());
+        EXPECT_EQ(bits.SetNumBits(n), 0) << n;
+        EXPECT_EQ(bits.GetNumBits(), 0) << n;
+        EXPECT_EQ(bits.GetSize(), 0) << n;
+        EXPECT_FALSE(bits.IsValid()) << n;
+        EXPECT_EQ(cap.texts, std::vector<std::string>{"Memory Allocation Error"}) << n;
+    }
+}
+
 TEST(BitArray, MostSignificantBitFirst) {
     BIT_ARRAY bits(9);
     EXPECT_EQ(bits.GetByteSize(), 2);

@@ -119,6 +119,43 @@ TEST(FileUtil, FindFilesIgnoresCaseAndTakesTheFolderLiterally) {
     EXPECT_TRUE(l.empty());
 }
 
+// Patterns read as file-name wildcards: "*.*" also takes names without an
+// extension, '[' and ']' are ordinary characters, '?' is exactly one
+// character (one UTF-8 letter), and '*' takes names that begin with a dot.
+TEST(FileUtil, FindFilesReadsPatternsAsWildcards) {
+    std::string d = TempDirFor("findwild");
+    for (const char* name : {"README", "[ab].txt", "a.txt", "B.txt", ".hidden", ".Profile.txt",
+                             "x.tar.gz", "\xc3\xbc.txt"})
+        WriteText(d + "/" + name, "");
+    ASSERT_TRUE(MakeDir(d + "/sub.dir"));
+    const CStringArray all = {".hidden", ".profile.txt", "[ab].txt", "a.txt",
+                              "b.txt",   "readme",       "x.tar.gz", "\xc3\xbc.txt"};
+    const struct {
+        const char* pattern;
+        CStringArray found;
+    } rows[] = {
+        {"*.*", all},
+        {"*", all},
+        {"[ab].txt", {"[ab].txt"}},
+        {"[a-b].txt", {}},
+        {"?.txt", {"a.txt", "b.txt", "\xc3\xbc.txt"}},
+        {"*.txt", {".profile.txt", "[ab].txt", "a.txt", "b.txt", "\xc3\xbc.txt"}},
+        {"readm?", {"readme"}},
+        {"readme?", {}},
+        {"ReadMe.*", {"readme"}},
+        {"x.*", {"x.tar.gz"}},
+        {".*", {".hidden", ".profile.txt"}},
+        {"*.gz", {"x.tar.gz"}},
+        {"*[*", {"[ab].txt"}},
+        {"*.txt.*", {".profile.txt", "[ab].txt", "a.txt", "b.txt", "\xc3\xbc.txt"}},
+    };
+    for (const auto& row : rows) {
+        CStringArray l = {"stale"};
+        EXPECT_EQ(FindFiles(d + "/" + row.pattern, l), 1) << row.pattern;
+        EXPECT_EQ(l, row.found) << row.pattern;
+    }
+}
+
 TEST(FileX, OpenModesReadAtAndErrors) {
     std::string d = TempDirFor("filex");
     std::string p = d + "/data.bin";

@@ -60,3 +60,21 @@ TEST_F(FolderReadTest, LinksFifosDevicesAndLargeFilesAreRefusedAndLeftAlone) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.csv"));
 }
+
+// A file the user named: a link the user named is followed, anything but a
+// regular file within the cap is refused without blocking.
+TEST_F(FolderReadTest, ChosenFilesFollowTheNamedLinkButReadOnlyRegularFiles) {
+    Write(dir / "script.tsv", "a\tb\n");
+    fs::create_symlink(dir / "script.tsv", dir / "link.tsv");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    Write(dir / "big", std::string(2000, 'x'));
+    std::string text, why;
+    EXPECT_EQ(ReadChosenFile((dir / "link.tsv").string(), 1024, text, &why), 0);
+    EXPECT_EQ(text, "a\tb\n");
+    EXPECT_EQ(ReadChosenFile((dir / "fifo").string(), 1024, text, &why), EINVAL);
+    EXPECT_EQ(why, "is not a regular file");
+    EXPECT_EQ(ReadChosenFile("/dev/zero", 1024, text, &why), EINVAL);
+    EXPECT_EQ(ReadChosenFile((dir / "big").string(), 1024, text, &why), EFBIG);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(ReadChosenFile((dir / "missing").string(), 1024, text, &why), ENOENT);
+}

@@ -4,6 +4,7 @@
 #include "support/SafeSave.h"
 #include "capture/WavWriter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -146,27 +147,104 @@ TEST_F(SafeSaveTest, SaveKilledHalfWayLeavesNothingVisible) {
     EXPECT_EQ(Tree(folder), (std::set<std::string>{"c.wav", "real"}));
 }
 
-// Temporary names of processes that are gone are removed, before a save in
-// that folder and by RemoveStale; those of this process or a running one,
-// and names that only look alike, are kept.
-TEST_F(SafeSaveTest, LeftoversOfDeadProcessesAreRemoved) {
-    const std::string dead = std::to_string(DeadPid());
-    const std::string self = std::to_string(getpid());
-    const std::set<std::string> kept = {".vok-" + self + "-7.tmp", ".vok-1-3.tmp",
-                                        ".vok-" + dead + ".tmp",   ".vok-" + dead + "-x.tmp",
-                                        "vok-" + dead + "-1.tmp",  ".vok-" + dead + "-1.tmp~"};
-    for (const auto& n : kept)
+namespace {
+// Leaves in folder what a save killed between naming its temporary file and
+// the rename leaves: a full-size hidden temporary file nobody holds. (The
+// final name is a folder with something in it, so the rename fails; the
+// process is killed before the save's own clean-up runs.)
+void LeaveKilledSave(const fs::path& folder, const std::string& data) {
+    fs::create_directories(folder / "blocked" / "inside");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SafeSave s;
+        const int fd = s.Begin(folder.string(), "blocked");
+        if (fd < 0 || write(fd, data.data(), data.size()) != ssize_t(data.size())) _exit(1);
+        if (!s.Commit(fd)) kill(getpid(), SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    fs::remove_all(folder / "blocked");
+}
+
+std::set<std::string> Temps(const fs::path& folder) {
+    std::set<std::string> s;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().starts_with(".vok-")) s.insert(e.path().filename());
+    return s;
+}
+} // namespace
+
+// A temporary file nobody holds any more (its save was killed between link
+// and rename) is removed by the next save in that folder and by RemoveStale;
+// names that only look alike are kept.
+TEST_F(SafeSaveTest, TemporaryFilesOfKilledSavesAreRemovedNextTime) {
+    LeaveKilledSave(folder / "real", std::string(5000, 'k'));
+    LeaveKilledSave(folder, std::string(5000, 'k'));
+    ASSERT_EQ(Temps(folder / "real").size(), 1u); // what the killed save left
+    ASSERT_EQ(Temps(folder).size(), 1u);
+    const std::set<std::string> lookAlike = {".vok-12.tmp", ".vok-1-x.tmp", "vok-1-1.tmp",
+                                             ".vok-1-1.tmp~", ".vok-lock"};
+    for (const auto& n : lookAlike)
         Write(folder / n, "x");
-    for (const auto& where : {folder, folder / "real"})
-        Write(where / (".vok-" + dead + "-1.tmp"), "partial");
 
     EXPECT_TRUE(Save(folder, "real/a.wav", "a"));
-    EXPECT_FALSE(fs::exists(folder / "real" / (".vok-" + dead + "-1.tmp")));
-    EXPECT_TRUE(fs::exists(folder / (".vok-" + dead + "-1.tmp"))); // not where it saved
-
+    EXPECT_TRUE(Temps(folder / "real").empty());
+    EXPECT_EQ(Temps(folder).size(), 5u); // not where it saved: the look-alikes and one
     EXPECT_EQ(SafeSave::RemoveStale(folder.string()), 1);
-    std::set<std::string> expected = kept;
+    std::set<std::string> expected = lookAlike;
     expected.insert({"real", "real/a.wav"});
     EXPECT_EQ(Tree(folder), expected);
     EXPECT_EQ(SafeSave::RemoveStale((root / "missing").string()), 0);
+}
+
+// A temporary file held by a live save is kept, whatever process id its name
+// carries (one of another PID namespace may be gone here), until that
+// process ends.
+TEST_F(SafeSaveTest, TemporaryFileOfALiveSaveIsKeptWhateverItsPid) {
+    fs::create_directories(folder / "blocked" / "inside");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SafeSave s;
+        const int fd = s.Begin(folder.string(), "blocked");
+        if (fd < 0 || write(fd, "live", 4) != 4 || s.Commit(fd)) _exit(1);
+        (void)!write(ready[1], "r", 1);
+        pause(); // holds the temporary file until killed
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const std::set<std::string> temps = Temps(folder);
+    ASSERT_EQ(temps.size(), 1u);
+    // As another namespace's process would name it: a PID not alive here.
+    const std::string foreign = ".vok-" + std::to_string(DeadPid()) + "-1.tmp";
+    fs::rename(folder / *temps.begin(), folder / foreign);
+
+    EXPECT_TRUE(Save(folder, "a.wav", "a"));
+    EXPECT_EQ(SafeSave::RemoveStale(folder.string()), 0);
+    EXPECT_EQ(Read(folder / foreign), "live");
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(SafeSave::RemoveStale(folder.string()), 1);
+    EXPECT_FALSE(fs::exists(folder / foreign));
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// A save that must not replace (a take file) fails on an existing name with
+// EEXIST and leaves that file as it was; on a new name it leaves no
+// temporary file behind.
+TEST_F(SafeSaveTest, KeepExistingNeverReplaces) {
+    Write(folder / "t.wav", "old");
+    const WAVEFORMATEX f = Format8();
+    errno = 0;
+    EXPECT_EQ(WAVWriter().SaveIn(folder.string(), "t.wav", &f, "ab", 2, false, true), 0);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Read(folder / "t.wav"), "old");
+    EXPECT_EQ(WAVWriter().SaveIn(folder.string(), "new.wav", &f, "ab", 2, false, true), 1);
+    EXPECT_EQ(Read(folder / "new.wav").substr(46), "ab");
+    EXPECT_EQ(Tree(folder), (std::set<std::string>{"new.wav", "real", "t.wav"}));
 }

@@ -1,0 +1,127 @@
+#include "platform/PromptPane.h"
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+// Largest and smallest prompt size, as multiples of the dialog's font.
+constexpr double kLargest = 4.0, kSmallest = 2.0, kStep = 0.25;
+// Pixels of the prompt's rectangle text that fits keeps free along its edges.
+constexpr int kPad = 6;
+
+class VokPromptWidget : public QFrame {
+  public:
+    explicit VokPromptWidget(QWidget* parent) : QFrame(parent) {
+        setObjectName("prompt");
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::WindowText, QColor(160, 160, 160)); // the frame
+        setPalette(pal);
+        m_base = font().pointSizeF();
+        auto* header = new QHBoxLayout;
+        for (QLabel* l : {m_instruction, m_position}) {
+            QPalette lp = l->palette();
+            lp.setColor(QPalette::WindowText, QColor(80, 80, 80));
+            l->setPalette(lp);
+        }
+        m_instruction->setWordWrap(true);
+        m_position->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        header->addWidget(m_instruction, 1);
+        header->addWidget(m_position, 0, Qt::AlignTop);
+        m_prompt->setWordWrap(true);
+        m_prompt->setAlignment(Qt::AlignCenter);
+        m_prompt->setTextFormat(Qt::PlainText);
+        m_prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        QPalette tp = m_prompt->palette();
+        tp.setColor(QPalette::WindowText, QColor(CPromptPane::kTextRgb[0], CPromptPane::kTextRgb[1],
+                                                 CPromptPane::kTextRgb[2]));
+        m_prompt->setPalette(tp);
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(8, 4, 8, 8);
+        box->addLayout(header);
+        box->addWidget(m_prompt, 1);
+    }
+    QLabel* m_instruction = new QLabel(this);
+    QLabel* m_position = new QLabel(this);
+    QLabel* m_prompt = new QLabel(this);
+    double m_scale = kSmallest;
+
+    // The largest size at which the prompt fits its label.
+    void Fit() {
+        const QRect room = m_prompt->contentsRect().adjusted(kPad, kPad, -kPad, -kPad);
+        QFont f = font();
+        m_scale = kSmallest;
+        for (double scale = kLargest; scale > kSmallest; scale -= kStep) {
+            f.setPointSizeF(m_base * scale);
+            const QRect need = QFontMetrics(f).boundingRect(
+                QRect(0, 0, room.width(), 1 << 20), Qt::AlignCenter | Qt::TextWordWrap,
+                m_prompt->text());
+            if (need.width() <= room.width() && need.height() <= room.height()) {
+                m_scale = scale;
+                break;
+            }
+        }
+        f.setPointSizeF(m_base * m_scale);
+        m_prompt->setFont(f);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QFrame::resizeEvent(e);
+        Fit();
+    }
+
+  private:
+    double m_base;
+};
+
+VokPromptWidget* Pane(QWidget* w) {
+    return dynamic_cast<VokPromptWidget*>(w);
+}
+} // namespace
+
+QWidget* CPromptPane::MakeWidget(QWidget* parent) {
+    return new VokPromptWidget(parent);
+}
+
+void CPromptPane::SetPrompt(const std::string& text) {
+    if (auto* p = Pane(m_pWidget)) {
+        p->m_prompt->setText(QString::fromStdString(text));
+        p->Fit();
+    }
+}
+std::string CPromptPane::GetPrompt() const {
+    auto* p = Pane(m_pWidget);
+    return p ? p->m_prompt->text().toStdString() : "";
+}
+void CPromptPane::SetInstruction(const std::string& text) {
+    if (auto* p = Pane(m_pWidget)) {
+        p->m_instruction->setText(QString::fromStdString(text));
+        p->Fit();
+    }
+}
+std::string CPromptPane::GetInstruction() const {
+    auto* p = Pane(m_pWidget);
+    return p ? p->m_instruction->text().toStdString() : "";
+}
+void CPromptPane::SetPosition(const std::string& text) {
+    if (auto* p = Pane(m_pWidget)) p->m_position->setText(QString::fromStdString(text));
+}
+std::string CPromptPane::GetPosition() const {
+    auto* p = Pane(m_pWidget);
+    return p ? p->m_position->text().toStdString() : "";
+}
+double CPromptPane::PromptScale() const {
+    auto* p = Pane(m_pWidget);
+    return p ? p->m_scale : 0.0;
+}
+CRect CPromptPane::PromptRect() const {
+    auto* p = Pane(m_pWidget);
+    if (!p) return {};
+    const QRect g = p->m_prompt->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
