@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `vokrec analyse` runs without Qt or a sound library: the memory map of a
 # running analyse (held waiting on its --from list) holds none, nor does the
-# dynamic loader load one at any time of a whole run. As a check of the check,
+# dynamic loader load one at any time of a whole run, nor of a whole
+# `vokrec export`. As a check of the check,
 # `vokrec devices` (which loads the recording module) does load Qt; a copy of
 # the program without its module still analyses, and `devices` then says
 # what it misses and exits 2.
@@ -40,6 +41,15 @@ if grep -E "$libs" <<<"$run"; then
     echo "vokrec analyse loads these"
     exit 1
 fi
+mkdir "$work/session"
+cp "$sample" "$work/session/hello.wav"
+printf 'file,text\r\nhello.wav,Hello.\r\n' >"$work/session/session.csv"
+run=$(loaded "$vokrec" export "$work/session" "$work/ljs" --format ljspeech)
+if grep -E "$libs" <<<"$run"; then
+    echo "vokrec export loads these"
+    exit 1
+fi
+grep -qx 'hello|Hello.|Hello.' "$work/ljs/metadata.csv" || { echo "the export wrote no metadata"; exit 1; }
 grep -qE "$libs" <<<"$(loaded "$vokrec" devices)" || { echo "vokrec devices loads no Qt: the check sees nothing"; exit 1; }
 cp "$vokrec" "$work/vokrec"
 "$work/vokrec" analyse "$sample" | grep -q '"located":true' || { echo "no analyse without the module"; exit 1; }

@@ -60,7 +60,8 @@ class SameAsVokrec(Folder):
     def test_record_time(self):
         paths = wavgen.corpus(self.dir, 4, seed=5)
         for seconds in (1, 3):
-            for path, line in zip(paths, vokrec_lines(paths, "--seconds", str(seconds))):
+            for path, line in zip(paths, vokrec_lines(paths, "--locate", "spec",
+                                                     "--seconds", str(seconds))):
                 d = vokdll.analyse(path, locator="spec", seconds=seconds)
                 self.assertEqual(d["seconds"], seconds)
                 self.assertEqual(d, json.loads(line))
