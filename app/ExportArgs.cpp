@@ -8,7 +8,7 @@
 const char* const kExportHelp =
     "usage: vokrec export FOLDER OUT --format F [--rate HZ] [--bits 16|24|32f]\n"
     "                    [--loudness LUFS] [--trim markers|none] [--pad-ms N]\n"
-    "                    [--speaker ID] [--script FILE [--script-format L]]\n"
+    "                    [--speaker ID] [--script FILE [--script-format L]] [-h|--help]\n"
     "Writes the recording session in FOLDER as a dataset in the new folder OUT\n"
     "(which must not exist or be empty) in the layout F:\n"
     "  ljspeech     metadata.csv: id|text|normalized text (the text twice), no\n"

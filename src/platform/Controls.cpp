@@ -88,6 +88,13 @@ void CControl::MoveWindow(const CRect& r) {
 void CControl::SetAccessibleName(const std::string& text) {
     if (m_pWidget) m_pWidget->setAccessibleName(QString::fromStdString(text));
 }
+void CControl::ShowFocusFrame() {
+    // The focused frame is drawn only when the plain one is given too.
+    if (m_pWidget)
+        m_pWidget->setStyleSheet(QStringLiteral(
+            "QListWidget { border: 1px solid palette(dark); padding: 1px; }"
+            "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
+}
 void CControl::SetAccessibleDescription(const std::string& text) {
     if (m_pWidget) m_pWidget->setAccessibleDescription(QString::fromStdString(text));
 }

@@ -40,6 +40,8 @@ class VOK_API CControl {
     // button's or label's own text is its name unless one is set).
     void SetAccessibleName(const std::string& text);
     void SetAccessibleDescription(const std::string& text);
+    // A list draws a frame in the highlight colour while it has the keyboard.
+    void ShowFocusFrame();
     // Rectangle in the parent's client coordinates.
     CRect GetClientRectInParent() const;
     // Moves and sizes the control to rect, in the parent's client coordinates.

@@ -120,11 +120,6 @@ CControl* CDialog::addItem(const DLGITEMTEMPLATE& it) {
     case DlgItemKind::ListBox: {
         auto* l = new QListWidget(m_pWnd);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
-        // A frame in the highlight colour shows where the keyboard is (the
-        // focused frame is drawn only when the plain one is given too).
-        l->setStyleSheet(QStringLiteral(
-            "QListWidget { border: 1px solid palette(dark); padding: 1px; }"
-            "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
         if (it.style & DIS_VSCROLL) l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (it.style & DIS_NOTIFY)
             QObject::connect(l, &QListWidget::itemSelectionChanged, m_pWnd,

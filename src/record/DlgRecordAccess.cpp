@@ -9,6 +9,12 @@
 void DlgRecord::InitAccessibility() {
     m_listFile.SetAccessibleName("Items");
     m_listTime.SetAccessibleName("Record time");
+    // With the session aids the lists show where the keyboard is; the
+    // standard dialog keeps its look.
+    if (m_options.AnySessionAid()) {
+        m_listFile.ShowFocusFrame();
+        m_listTime.ShowFocusFrame();
+    }
     if (m_pGraphWnd) m_pGraphWnd->SetAccessible(WndRole::Chart, "Volume graph");
     if (m_pCounterWnd) m_pCounterWnd->SetAccessible(WndRole::Counter, "Seconds recorded");
     // The frame the graph was placed in is covered by it: not a control.

@@ -43,6 +43,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheParsersTakeAndNoOther) {
     const std::map<std::string, std::string> parsers = {{"record", "Record.cpp"},
                                                         {"analyse", "AnalyseArgs.cpp"},
                                                         {"devices", "Devices.cpp"},
+                                                        {"export", "ExportArgs.cpp"},
                                                         {"", "main.cpp"}};
     const VokrecRun top = RunVokrec("--help");
     ASSERT_EQ(top.status, 0);
@@ -64,7 +65,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheParsersTakeAndNoOther) {
     // A help may name another command's option, but none that no parser takes.
     for (const std::string& o : named)
         EXPECT_TRUE(all.count(o)) << "a --help names " << o;
-    for (const char* command : {"record", "analyse", "devices"})
+    for (const char* command : {"record", "analyse", "export", "devices"})
         EXPECT_NE(top.out.find(std::string("vokrec ") + command), std::string::npos) << command;
 }
 

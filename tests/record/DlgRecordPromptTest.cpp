@@ -242,5 +242,6 @@ TEST(DlgRecordPrompt, WithoutAScriptTheDialogIsDrawnAsBefore) {
     const QImage before = QImage(ref).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(before.isNull()) << ref.toStdString();
     EXPECT_EQ(shot.size(), before.size());
+    if (shot != before) shot.save(qEnvironmentVariable("VOK_BUILD_DIR") + "/record-standard-now.png");
     EXPECT_TRUE(shot == before) << "the standard dialog is drawn differently";
 }

@@ -281,7 +281,9 @@ TEST(DlgRecordTakes, RandomActionsKeepTheManifestTrue) {
         }
         d.EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+    // Only the end of the list may be told (Next on the last item).
+    for (const auto& text : boxes.texts)
+        EXPECT_TRUE(text == "All items recorded" || text.starts_with("End of the list: ")) << text;
     std::set<std::string> takes;
     for (const TAKE_ROW& r : Rows(folder))
         takes.insert(r.strTake);
@@ -309,7 +311,8 @@ TEST(DlgRecordTakes, ThreeItemsThreeTakesEach) {
         }
         d.EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+    // Next on the last item tells the list is done; nothing else is shown.
+    for (const auto& text : boxes.texts) EXPECT_EQ(text, "All items recorded");
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(folder + "/takes"))
         files += e.is_regular_file() ? 1 : 0;
@@ -505,4 +508,30 @@ TEST(DlgRecordTakes, TakesLinkedOutsideTheFolderAreNotFollowed) {
         << boxes.last();
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(folder + "/session.csv"));
+}
+
+TEST(DlgRecordTakes, RowsCarryTheScriptsTextAndTheSpeaker) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-text");
+    DlgRecord d(folder.c_str(), kItems, 3);
+    RECORD_OPTIONS o = KeepTakes();
+    o.strSpeaker = "spk07";
+    d.SetOptions(o);
+    const std::vector<PROMPT_ITEM> script = {{"a01", "a01.wav", "=first, \"quoted\"", 1},
+                                             {"b02", "b02.wav", "second", 2}};
+    ASSERT_TRUE(d.SetScript(script).empty());
+    runWith(d, [&] {
+        RecordTake(d, TakeInput(0));
+        click(d, DlgRecord::IDC_BUTTON_NEXT);
+        RecordTake(d, TakeInput(1));
+        d.EndDialog(IDCANCEL);
+    });
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].strText, "=first, \"quoted\""); // guarded on disk, read back whole
+    EXPECT_EQ(rows[1].strText, "second");
+    for (const TAKE_ROW& r : rows) {
+        EXPECT_EQ(r.strSpeaker, "spk07");
+        EXPECT_EQ(r.nLostMs, 0);
+    }
 }
