@@ -1,8 +1,8 @@
 // CButtons: the small base of a button set, a control that is started and
 // cancelled and tells an owner window about its progress by posted messages.
 #pragma once
-#include "platform/Export.h"
-#include "platform/WinTypes.h"
+#include "../platform/Export.h"
+#include "../platform/WinTypes.h"
 #include <cstddef>
 
 class CWnd;

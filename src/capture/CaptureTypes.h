@@ -1,7 +1,7 @@
 // Format choices and device states of the capture engine.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
+#include "../platform/Export.h"
+#include "../platform/MMSystem.h"
 
 // Index into the rate table 8000, 11025, 22050, 44100, 48000.
 enum tagWAVERATE {

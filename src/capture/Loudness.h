@@ -2,7 +2,7 @@
 // loudness in LUFS and the true peak in dBTP, and the gain that brings an
 // item to a target loudness without letting its true peak pass a ceiling.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <string>
 #include <vector>
 

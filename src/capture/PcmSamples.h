@@ -5,8 +5,8 @@
 // is unchanged, and 8-bit samples written as 16-bit are the same values
 // shifted by 8 bits.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
+#include "../platform/Export.h"
+#include "../platform/MMSystem.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>

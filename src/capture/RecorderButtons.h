@@ -7,8 +7,8 @@
 // itself (EndReason) lParam is 1 as well, so the owner stops and keeps what
 // was captured. The device's overtime watch gets the channel's length.
 #pragma once
-#include "capture/WaveInButtons.h"
-#include "platform/Export.h"
+#include "WaveInButtons.h"
+#include "../platform/Export.h"
 
 class SOFTCHAN_WAVE;
 

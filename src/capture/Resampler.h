@@ -2,7 +2,7 @@
 // resampler of libsoxr (linear phase, 28-bit precision): the output holds
 // exactly OutputLength samples, time-aligned with the input.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstddef>
 #include <string>
 #include <vector>

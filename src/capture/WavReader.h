@@ -3,7 +3,7 @@
 // truncated file or a header with wrong sizes gives an error, never a read
 // outside the file.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

@@ -1,9 +1,9 @@
 // One capture buffer: the header handed to the wave-in device, a sequence word
 // and the data bytes the header points to.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
-#include "support/TypedArray.h"
+#include "../platform/Export.h"
+#include "../platform/MMSystem.h"
+#include "../support/TypedArray.h"
 
 class VOK_API WAVEBUFFER {
   public:

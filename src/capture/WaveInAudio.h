@@ -3,11 +3,11 @@
 // through its hidden window on the thread that created it, re-queues each one
 // and hands its data to the owner's ProcessData.
 #pragma once
-#include "capture/CaptureTypes.h"
-#include "capture/WaveBuffer.h"
-#include "platform/Export.h"
-#include "platform/Object.h"
-#include "platform/WaveIn.h"
+#include "CaptureTypes.h"
+#include "WaveBuffer.h"
+#include "../platform/Export.h"
+#include "../platform/Object.h"
+#include "../platform/WaveIn.h"
 #include <chrono>
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // handled there, in the GUI thread's event loop. It deletes itself once its
 // window is destroyed.
 #pragma once
-#include "platform/Wnd.h"
+#include "../platform/Wnd.h"
 
 class WaveInAudio;
 

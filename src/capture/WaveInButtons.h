@@ -2,9 +2,9 @@
 // opens the device), then for each recording DeviceOpen, Start with the owner
 // window, buffers arrive in ProcessData, Cancel, DeviceClose.
 #pragma once
-#include "capture/Buttons.h"
-#include "capture/WaveInAudio.h"
-#include "platform/Export.h"
+#include "Buttons.h"
+#include "WaveInAudio.h"
+#include "../platform/Export.h"
 
 class VOK_API WaveInButtons : public CButtons {
   public:

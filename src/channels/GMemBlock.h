@@ -1,7 +1,7 @@
 // One movable global-memory allocation with its lock state.
 #pragma once
-#include "platform/Export.h"
-#include "platform/GlobalMem.h"
+#include "../platform/Export.h"
+#include "../platform/GlobalMem.h"
 
 enum GMEM_STATE { GMEM_UNLOCKED = 0, GMEM_LOCKED = 1, GMEM_EMPTY = 2 };
 

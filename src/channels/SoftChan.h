@@ -3,8 +3,8 @@
 // channel list resolves pSrc from nSrcChan when the channel is added, then
 // calls OnAddToList() (no arguments; the list itself is not needed here).
 #pragma once
-#include "platform/Export.h"
-#include "platform/Object.h"
+#include "../platform/Export.h"
+#include "../platform/Object.h"
 #include <string>
 
 enum PIXMODE { PIX_FIRST = 0, PIX_PEAK = 1, PIX_MEAN = 2 };

@@ -1,9 +1,9 @@
 // Channel of signed 16-bit raw counts in a global-memory block, converted to
 // values by an ADCHANINFO.
 #pragma once
-#include "channels/GMemBlock.h"
-#include "channels/SoftChan.h"
-#include "platform/Export.h"
+#include "GMemBlock.h"
+#include "SoftChan.h"
+#include "../platform/Export.h"
 #include <cstdint>
 
 class VOK_API SOFTCHAN_AD : public SOFTCHAN {

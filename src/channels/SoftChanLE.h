@@ -4,9 +4,9 @@
 // forward, with the window's values kept in a ring so the oldest one can leave
 // without rereading the source.
 #pragma once
-#include "channels/SoftChan.h"
-#include "platform/Export.h"
-#include "support/TypedArray.h"
+#include "SoftChan.h"
+#include "../platform/Export.h"
+#include "../support/TypedArray.h"
 
 #include <array>
 #include <cmath>

@@ -3,8 +3,8 @@
 // order, sample i at byte i * BytesPerSample(), two samples per element, so
 // nNel counts pairs and RtnNel() samples.
 #pragma once
-#include "channels/SoftChanAD.h"
-#include "platform/Export.h"
+#include "SoftChanAD.h"
+#include "../platform/Export.h"
 
 class VOK_API SOFTCHAN_WAVE : public SOFTCHAN_AD {
     DECLARE_DYNAMIC(SOFTCHAN_WAVE)

@@ -2,8 +2,8 @@
 // i at bytes 2i and 2i + 1 of the block. nNel counts pairs of samples,
 // RtnNel() samples.
 #pragma once
-#include "channels/SoftChanWave.h"
-#include "platform/Export.h"
+#include "SoftChanWave.h"
+#include "../platform/Export.h"
 
 class VOK_API SOFTCHAN_WAVE16 : public SOFTCHAN_WAVE {
     DECLARE_DYNCREATE(SOFTCHAN_WAVE16)

@@ -1,8 +1,8 @@
 // One recording as unsigned 8-bit samples (128 = silence), sample i at byte i of
 // the block, stored two per 16-bit pair. nNel counts pairs, RtnNel() samples.
 #pragma once
-#include "channels/SoftChanWave.h"
-#include "platform/Export.h"
+#include "SoftChanWave.h"
+#include "../platform/Export.h"
 
 class VOK_API SOFTCHAN_WAVE8 : public SOFTCHAN_WAVE {
     DECLARE_DYNCREATE(SOFTCHAN_WAVE8)

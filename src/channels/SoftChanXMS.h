@@ -1,8 +1,8 @@
 // Float series stored at one point per 100 elements (after it is added to the
 // channel list) and interpolated linearly between the points.
 #pragma once
-#include "channels/SoftChan.h"
-#include "support/TypedArray.h"
+#include "SoftChan.h"
+#include "../support/TypedArray.h"
 
 #include <cmath>
 

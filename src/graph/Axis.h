@@ -5,8 +5,8 @@
 // intervals that contains the requested range. AXIS draws nothing; X_AXIS and
 // Y_AXIS add the drawing.
 #pragma once
-#include "platform/Export.h"
-#include "support/Range.h"
+#include "../platform/Export.h"
+#include "../support/Range.h"
 #include <string>
 
 class VOK_API AXIS {

@@ -5,9 +5,9 @@
 // with a one-pixel pen in the given colour and the DC's current font, text
 // colour and background mode, and leave the DC's pen as they found it.
 #pragma once
-#include "graph/Axis.h"
-#include "platform/Export.h"
-#include "platform/WinTypes.h"
+#include "Axis.h"
+#include "../platform/Export.h"
+#include "../platform/WinTypes.h"
 
 class CDC;
 

@@ -7,9 +7,9 @@
 // Once created, the window deletes itself when it is destroyed (directly or
 // with its parent): the owner must not delete it then.
 #pragma once
-#include "platform/Export.h"
-#include "platform/GdiObjects.h"
-#include "platform/Wnd.h"
+#include "../platform/Export.h"
+#include "../platform/GdiObjects.h"
+#include "../platform/Wnd.h"
 #include <string>
 
 class CDialog;

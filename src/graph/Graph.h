@@ -9,9 +9,9 @@
 // entry k the k-th curve's. Indices into a table are capped at 16, so a table
 // of 17 entries serves any number of curves; the default table has 17.
 #pragma once
-#include "graph/AxisDraw.h"
-#include "platform/Export.h"
-#include "support/TypedArray.h"
+#include "AxisDraw.h"
+#include "../platform/Export.h"
+#include "../support/TypedArray.h"
 #include <string>
 #include <vector>
 

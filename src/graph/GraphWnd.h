@@ -9,10 +9,10 @@
 // with its parent): the owner must not delete it then. A CGraphWnd that was
 // never created is deleted by whoever made it.
 #pragma once
-#include "graph/Graph.h"
-#include "platform/Export.h"
-#include "platform/Object.h"
-#include "platform/Wnd.h"
+#include "Graph.h"
+#include "../platform/Export.h"
+#include "../platform/Object.h"
+#include "../platform/Wnd.h"
 
 class VOK_API CGraphWnd : public CWnd, public CObject {
     DECLARE_DYNCREATE(CGraphWnd)

@@ -7,7 +7,7 @@
 // Once created, the window deletes itself when it is destroyed (directly or
 // with its parent): the owner must not delete it then.
 #pragma once
-#include "platform/Wnd.h"
+#include "../platform/Wnd.h"
 #include <string>
 
 class CDialog;

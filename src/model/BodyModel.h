@@ -1,10 +1,10 @@
 // The body model of a data file: its title, numbered joints with their names,
 // and the segments joining them (owned).
 #pragma once
-#include "model/Segment.h"
-#include "support/FileUtil.h"
-#include "support/ObContainers.h"
-#include "support/TypedArray.h"
+#include "Segment.h"
+#include "../support/FileUtil.h"
+#include "../support/ObContainers.h"
+#include "../support/TypedArray.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Helpers for the plain-text definition files of the body model.
 #pragma once
-#include "support/FileUtil.h"
-#include "support/FileX.h"
+#include "../support/FileUtil.h"
+#include "../support/FileX.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The joint connections and segment parameters of the body model, read from
 // the definition files "SNAMES" and "CONFILE" in the companion program's folder.
 #pragma once
-#include "model/Segment.h"
-#include "support/FileUtil.h"
-#include "support/FileX.h"
-#include "support/TypedArray.h"
+#include "Segment.h"
+#include "../support/FileUtil.h"
+#include "../support/FileX.h"
+#include "../support/TypedArray.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // three parameters. In the data files it is a fixed 24-byte record; in object
 // archives it is stored field by field under the class name "tagSEGMENT".
 #pragma once
-#include "platform/Archive.h"
-#include "platform/Object.h"
+#include "../platform/Archive.h"
+#include "../platform/Object.h"
 
 #include <cstdint>
 #include <string>

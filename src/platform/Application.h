@@ -2,7 +2,7 @@
 // capture device. A host that has its own keeps it; otherwise one CWinApp
 // makes one for the process and ends it when it goes.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <memory>
 
 class QApplication;

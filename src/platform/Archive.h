@@ -9,7 +9,7 @@
 // by a DWORD (class references then carry 0x80000000). Counts are a WORD, or
 // 0xFFFF followed by a DWORD. Values are little-endian.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <cstddef>
 #include <cstdint>
 #include <map>

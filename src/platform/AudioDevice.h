@@ -12,7 +12,7 @@
 // as stuck (later calls do not wait for it again) and, at close, left behind
 // to close the stream itself should it ever return.
 #pragma once
-#include "platform/MMSystem.h"
+#include "MMSystem.h"
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

@@ -9,8 +9,8 @@
 // every other device of that direction. A device selected by the program
 // (SelectDevice) takes the variable's place.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
+#include "Export.h"
+#include "MMSystem.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -15,8 +15,8 @@
 // less than one buffer). Devices that deliver faster than real time (files)
 // never wait, so they never show a lag.
 #pragma once
-#include "platform/Export.h"
-#include "platform/WaveIn.h"
+#include "Export.h"
+#include "WaveIn.h"
 #include <cstdint>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Dialog controls: thin handles over the widgets a dialog builds from its
 // template. A handle does not own its widget; the dialog window does.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <string>
 
 class QWidget;

@@ -3,7 +3,7 @@
 // operation restores every pixel when the same figure is drawn twice. Lines
 // leave out their end point. Text is drawn without antialiasing.
 #pragma once
-#include "platform/GdiObjects.h"
+#include "GdiObjects.h"
 #include <functional>
 #include <string>
 

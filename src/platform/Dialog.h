@@ -3,11 +3,11 @@
 // (CreateIndirect) lives until DestroyWindow. Commands from the controls reach
 // OnCommand by control id; IDOK and IDCANCEL reach OnOK and OnCancel.
 #pragma once
-#include "platform/Controls.h"
-#include "platform/Export.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
-#include "platform/WndBase.h"
+#include "Controls.h"
+#include "Export.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "WndBase.h"
 #include <map>
 #include <memory>
 #include <string>

@@ -8,9 +8,9 @@
 // is destroyed, and making a view or child active in a new frame takes it out
 // of the old one, so a look-up never reaches a deleted object. GUI thread only.
 #pragma once
-#include "platform/Export.h"
-#include "platform/Object.h"
-#include "platform/Wnd.h"
+#include "Export.h"
+#include "Object.h"
+#include "Wnd.h"
 #include <vector>
 
 class CView;

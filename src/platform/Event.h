@@ -2,7 +2,7 @@
 // by Lock. An auto-reset event wakes one waiter and becomes unsignalled again;
 // a manual-reset event stays signalled until ResetEvent.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <condition_variable>
 #include <mutex>
 

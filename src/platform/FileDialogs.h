@@ -1,6 +1,6 @@
 // The folder picker and the open-file dialog.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <string>
 
 // Lets the user pick a folder; false (out empty) when cancelled or without a GUI.

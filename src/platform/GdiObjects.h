@@ -1,8 +1,8 @@
 // Drawing objects a CDC selects: pens, brushes, fonts and polygon regions.
 // Stock objects are shared and never deleted.
 #pragma once
-#include "platform/Export.h"
-#include "platform/WinTypes.h"
+#include "Export.h"
+#include "WinTypes.h"
 #include <memory>
 #include <string>
 

@@ -2,7 +2,7 @@
 // that yields its address. Here the memory never moves; the lock count is kept
 // so that lock and unlock pair up as callers expect.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <cstddef>
 
 struct GlobalMemBlock;

@@ -1,7 +1,7 @@
 // Message boxes. Every user-visible box in the library goes through
 // AfxMessageBox; tests replace the sink to read the text without a modal box.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <functional>
 #include <string>
 

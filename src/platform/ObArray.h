@@ -1,9 +1,9 @@
 // Arrays and lists of CObject pointers. Neither owns its elements; archiving
 // stores the element count and then every element as an object reference.
 #pragma once
-#include "platform/Archive.h"
-#include "platform/Export.h"
-#include "platform/Object.h"
+#include "Archive.h"
+#include "Export.h"
+#include "Object.h"
 
 #include <vector>
 

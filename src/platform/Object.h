@@ -1,7 +1,7 @@
 // Run-time class information: class names, dynamic creation, kind-of tests and
 // the schema number archives store beside each class.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <string>
 
 class CObject;

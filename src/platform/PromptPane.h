@@ -5,8 +5,8 @@
 // fallback fonts), a header line with an instruction at the start and a
 // position ("a01.wav  3 of 300") at the end.
 #pragma once
-#include "platform/Controls.h"
-#include "platform/Export.h"
+#include "Controls.h"
+#include "Export.h"
 #include <string>
 
 class VOK_API CPromptPane : public CControl {

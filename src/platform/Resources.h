@@ -1,7 +1,7 @@
 // The module's resource table: dialog templates compiled into the library as
 // control tables in dialog units, looked up by id in the module "vokdll.dll".
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <string>
 
 // Control kinds a template can hold.

@@ -7,8 +7,8 @@
 // Device derives from AudioDevice and adds kInput, a Handle `handle`, an Open
 // taking the direction's open arguments, and Reset.
 #pragma once
-#include "platform/AudioDevice.h"
-#include "platform/AudioSystem.h"
+#include "AudioDevice.h"
+#include "AudioSystem.h"
 #include <map>
 #include <memory>
 #include <mutex>

@@ -19,8 +19,8 @@
 // message is posted once it has. Messages posted before may still arrive, with
 // the now invalid handle.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
+#include "Export.h"
+#include "MMSystem.h"
 #include <cstdint>
 #include <vector>
 

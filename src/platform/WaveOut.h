@@ -11,8 +11,8 @@
 // Any thread may call these functions; a closed handle is simply invalid, so a
 // position query racing with a close gets MMSYSERR_INVALHANDLE.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
+#include "Export.h"
+#include "MMSystem.h"
 
 using WAVEOUTPROC = void (*)(HWAVEOUT hwo, unsigned int msg, DWORD_PTR instance, DWORD_PTR param1,
                              DWORD_PTR param2);

@@ -1,6 +1,6 @@
 // Basic window-system value types shared by the window, drawing and dialog layers.
 #pragma once
-#include "platform/Controls.h" // CRect, SW_SHOW, SW_HIDE
+#include "Controls.h" // CRect, SW_SHOW, SW_HIDE
 #include <cstdint>
 
 // Window and dialog calls take message numbers, timer ids and key flags as

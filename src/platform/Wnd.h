@@ -4,9 +4,9 @@
 // handlers draw into it when the window was invalidated, and a client DC
 // (GetDC) draws into it at any time and then shows the result.
 #pragma once
-#include "platform/Export.h"
-#include "platform/WinTypes.h"
-#include "platform/WndBase.h"
+#include "Export.h"
+#include "WinTypes.h"
+#include "WndBase.h"
 #include <functional>
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // OnTimer on the GUI thread, the caption, and PostNcDestroy once the window is
 // gone. Messages still queued when the object goes away are dropped.
 #pragma once
-#include "platform/Export.h"
+#include "Export.h"
 #include <cstdint>
 #include <map>
 #include <memory>

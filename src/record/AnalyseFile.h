@@ -3,8 +3,8 @@
 // dialog's analysis and measures the levels. Safe to run on several threads
 // at once (each call builds its own channels).
 #pragma once
-#include "platform/Export.h"
-#include "record/RecordingAnalysis.h"
+#include "../platform/Export.h"
+#include "RecordingAnalysis.h"
 
 #include <cmath>
 #include <cstddef>

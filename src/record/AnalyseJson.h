@@ -1,7 +1,7 @@
 // Text of vokrec: JSON strings and numbers for `vokrec analyse`, and names in
 // every command's messages (escaped, so no byte reaches a terminal raw).
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // message. The fields are what the line holds, so that other front ends (the
 // Python module) give the same names, order and values.
 #pragma once
-#include "platform/Export.h"
-#include "record/AnalyseFile.h"
+#include "../platform/Export.h"
+#include "AnalyseFile.h"
 
 #include <string>
 #include <vector>

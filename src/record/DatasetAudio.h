@@ -2,9 +2,9 @@
 // the saved markers of its take when asked, resampled, brought to a loudness
 // and encoded in the output's sample format.
 #pragma once
-#include "capture/Loudness.h"
-#include "capture/PcmSamples.h"
-#include "record/SessionManifest.h"
+#include "../capture/Loudness.h"
+#include "../capture/PcmSamples.h"
+#include "SessionManifest.h"
 
 #include <string>
 #include <vector>

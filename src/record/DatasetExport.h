@@ -7,9 +7,9 @@
 // folder and renamed into place at the end (STAGED_FOLDER), so a failed or
 // killed export leaves no output folder.
 #pragma once
-#include "platform/Export.h"
-#include "record/DatasetAudio.h"
-#include "record/DatasetFormat.h"
+#include "../platform/Export.h"
+#include "DatasetAudio.h"
+#include "DatasetFormat.h"
 
 #include <functional>
 #include <map>

@@ -13,7 +13,7 @@
 //   mfa          SPEAKER/ID.wav with SPEAKER/ID.lab (the text) beside it
 // Pipe-separated files end lines with LF; the RFC 4180 file with CR LF.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <string>
 #include <string_view>
 #include <utility>

@@ -20,17 +20,17 @@
 // playback, which waits on that event, closes the device and posts
 // WM_PLAYDONE; it never touches a control or a channel.
 #pragma once
-#include "capture/RecorderButtons.h"
-#include "platform/Dialog.h"
-#include "platform/Event.h"
-#include "platform/Export.h"
-#include "platform/WaveOut.h"
-#include "record/LevelMeter.h"
-#include "record/PromptScript.h"
-#include "record/RecordOptions.h"
-#include "record/SoftChannels.h"
-#include "record/TakeLog.h"
-#include "support/Range.h"
+#include "../capture/RecorderButtons.h"
+#include "../platform/Dialog.h"
+#include "../platform/Event.h"
+#include "../platform/Export.h"
+#include "../platform/WaveOut.h"
+#include "LevelMeter.h"
+#include "PromptScript.h"
+#include "RecordOptions.h"
+#include "SoftChannels.h"
+#include "TakeLog.h"
+#include "../support/Range.h"
 #include <atomic>
 #include <string>
 #include <thread>

@@ -1,7 +1,7 @@
 // "Saving Recording": a modeless popup naming the item being saved. It closes
 // itself 750 ms after it opens and frees itself when its window is gone.
 #pragma once
-#include "platform/Dialog.h"
+#include "../platform/Dialog.h"
 #include <string>
 
 class DlgSaving : public CDialog {

@@ -9,7 +9,7 @@
 // dialog cut short, garbled or shown other than it is. Names given on the
 // command line pass the same Trim and NameFault.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstddef>
 #include <string>
 #include <string_view>

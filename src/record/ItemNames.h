@@ -9,7 +9,7 @@
 // another system cannot hold (Windows device names, <>:"\|?*, a trailing dot
 // or space) are refused as well.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -2,8 +2,8 @@
 // after the first quarter second, extended both ways while the curve stays at or
 // above 15 % of that peak, then widened by 0.1 s on each side.
 #pragma once
-#include "platform/Export.h"
-#include "support/Range.h"
+#include "../platform/Export.h"
+#include "../support/Range.h"
 
 class SOFTCHAN;
 class SOFTCHANNELS;

@@ -48,7 +48,7 @@
 //   9. the result is widened by 0.12 s on each side.
 // Speech may start at 0 s; nothing is left unsearched at the start.
 #pragma once
-#include "support/Range.h"
+#include "../support/Range.h"
 
 class SOFTCHAN;
 class SOFTCHANNELS;

@@ -19,8 +19,8 @@
 // reserved name, a duplicate, two names that are one file on a
 // case-insensitive or normalising file system).
 #pragma once
-#include "platform/Export.h"
-#include "record/ItemNames.h"
+#include "../platform/Export.h"
+#include "ItemNames.h"
 #include <cstddef>
 #include <string>
 #include <string_view>

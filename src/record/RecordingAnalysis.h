@@ -4,10 +4,10 @@
 // and the command-line analysis both call AnalyseRecording, so that they agree
 // to the last bit.
 #pragma once
-#include "channels/SoftChan.h"
-#include "platform/Export.h"
-#include "record/RecordOptions.h"
-#include "support/Range.h"
+#include "../channels/SoftChan.h"
+#include "../platform/Export.h"
+#include "RecordOptions.h"
+#include "../support/Range.h"
 
 class SOFTCHANNELS;
 class SOFTCHAN_WAVE;

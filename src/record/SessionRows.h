@@ -2,8 +2,8 @@
 // kManifest): the header and the rows, by the RFC 4180 reader, the file read
 // without following a link.
 #pragma once
-#include "platform/Export.h"
-#include "support/Csv.h"
+#include "../platform/Export.h"
+#include "../support/Csv.h"
 
 #include <string>
 #include <vector>

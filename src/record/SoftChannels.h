@@ -3,8 +3,8 @@
 // table means "no channel". When two channels share a number, the later one is
 // found.
 #pragma once
-#include "platform/Export.h"
-#include "platform/ObArray.h"
+#include "../platform/Export.h"
+#include "../platform/ObArray.h"
 
 #include <array>
 #include <cstdint>

@@ -13,9 +13,9 @@
 // cannot read in full is reported and left untouched; the rows stay in memory
 // and are written by the first flush after it has been put right.
 #pragma once
-#include "platform/Export.h"
-#include "platform/MMSystem.h"
-#include "support/FolderLock.h"
+#include "../platform/Export.h"
+#include "../platform/MMSystem.h"
+#include "../support/FolderLock.h"
 #include <ctime>
 #include <string>
 #include <vector>

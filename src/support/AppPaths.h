@@ -5,7 +5,7 @@
 //   <key>|<value name>=<value>
 // where an empty value name is the key's default value. Keys match without case.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <string>
 
 class CDialog;

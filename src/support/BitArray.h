@@ -1,7 +1,7 @@
 // Packed bit array, most significant bit first: bit i lives in byte i / 8
 // under the mask 0x80 >> (i % 8).
 #pragma once
-#include "support/TypedArray.h"
+#include "TypedArray.h"
 
 // One bit of a BIT_ARRAY: reads as a truth value, takes a truth value, and
 // copies the value (not the reference) from another BIT_REF.

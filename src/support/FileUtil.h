@@ -1,7 +1,7 @@
 // Path, file-status and folder helpers, and the library's warning boxes.
 // Paths use '/'; the root "/" keeps its separator.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstdint>
 #include <string>
 #include <vector>

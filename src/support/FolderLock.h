@@ -6,7 +6,7 @@
 // must be a regular file; it is left in place when the lock is released
 // (removing it would let two sessions lock two different files).
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <string>
 
 class VOK_API FolderLock {

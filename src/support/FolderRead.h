@@ -5,7 +5,7 @@
 // link, FIFO, device or oversized file is refused with a reason and left as it
 // is, so nothing is read from where the user did not choose.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 // Small numeric helpers shared by the whole library.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstdint>
 #include <string>
 

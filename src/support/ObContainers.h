@@ -1,6 +1,6 @@
 // Owning, archivable object containers: they delete the objects they hold.
 #pragma once
-#include "platform/ObArray.h"
+#include "../platform/ObArray.h"
 
 class CObArrayX : public CObArray {
     DECLARE_SERIAL(CObArrayX)

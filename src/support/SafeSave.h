@@ -17,7 +17,7 @@
 // is removed before each save in that folder and by RemoveStale. A name held
 // by a live process is kept, whatever PID namespace or machine it runs in.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <string>
 
 class VOK_API SafeSave {

@@ -2,7 +2,7 @@
 // count x element size bytes; every allocation is zero-filled; Add grows by one
 // element and copies, so bulk users size once with SetSize.
 #pragma once
-#include "platform/Export.h"
+#include "../platform/Export.h"
 #include <cstdint>
 
 class VOK_API BASE_ARRAY {

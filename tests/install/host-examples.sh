@@ -31,6 +31,17 @@ cmake --build "$work/host" >/dev/null
 mkdir "$work/pc"
 PKG_CONFIG_PATH=$(dirname "$(find "$P" -name vokdll.pc)") \
     make -s -C "$work/pc" -f "$src/examples/pkgconfig/Makefile" VPATH="$src/examples/pkgconfig"
+# A host with headers of its own named like the library's (support/Range.h,
+# ...) still gets the library's: installed headers reach their siblings by
+# paths relative to themselves, and only <vokdll/...> is on the include path.
+( cd "$P/include/vokdll" && find . -name '*.h' ) | while read -r h; do
+    mkdir -p "$work/clash/$(dirname "$h")"
+    echo '#error "a host header was taken for the library'"'"'s"' >"$work/clash/$h"
+    echo "#include <vokdll/${h#./}>"
+done >"$work/all-headers.cpp"
+PKG_CONFIG_PATH=$(dirname "$(find "$P" -name vokdll.pc)") \
+    sh -c 'c++ -std=c++20 -fsyntax-only -I"$1" $(pkg-config --cflags vokdll) "$2"' \
+    sh "$work/clash" "$work/all-headers.cpp"
 if grep -qE -- "-I($src|$build)" "$work/host/compile_commands.json"; then
     echo "the host example was compiled against the source tree"
     exit 1
