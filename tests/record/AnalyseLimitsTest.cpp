@@ -8,6 +8,9 @@ using namespace rectest;
 using AnalyseLimits = AnalyseTest;
 
 TEST_F(AnalyseLimits, MoreWorkersThanTheMemoryLimitHoldsFitAndSaySo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory cannot live under an address-space cap";
+#endif
     const std::vector<uint8_t> wav = Wav(Speech(1.0, 0.3, 0.6));
     std::string files;
     for (int i = 0; i < 70; ++i)
