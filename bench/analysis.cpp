@@ -1,21 +1,24 @@
 // The analysis the "Record Item" dialog runs after a recording (DC level, level
 // channel, "Volume" curve, speech location) for record times of 2, 30 and
-// 300 s at 8-bit 11025 Hz with the standard locator (second argument 0) and
-// the refined one (1), and of 30 and 300 s at 16-bit 48000 Hz (14.4 M
-// samples) with the standard one. Each iteration gets a fresh channel list;
-// only AnalyseRecording is timed. BM_LocateSpeech times the locators alone on
-// the "Volume" curve of a 300-s analysis. `bench_analysis --write-wav FILE
+// 300 s at 8-bit 11025 Hz and of 30 and 300 s at 16-bit 48000 Hz (14.4 M
+// samples), with the standard locator (second argument 0) and the refined
+// one (1). Each iteration gets a fresh channel list; only AnalyseRecording is
+// timed. BM_LocateSpeech times the locators alone, after the rest of a 300-s
+// analysis (see there). `bench_analysis --write-wav FILE
 // SECONDS` writes the same signal as an 8-bit mono 11025 Hz WAV file instead;
 // `--write-corpus DIR COUNT SECONDS [RATE BITS]` writes COUNT such files (or
 // at that rate and sample size), DIR/item-0000.wav on, each with noise of its
 // own.
 #include "BenchSupport.h"
 #include "capture/WavWriter.h"
+#include "channels/SoftChanWave.h"
+#include "record/HighPassLevel.h"
 #include "record/LocateSpeech.h"
 #include "record/LocateSpeechRefined.h"
 #include "record/RecordingAnalysis.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,8 +51,10 @@ BENCHMARK(BM_AnalyseRecording)
     ->ArgsProduct({{2, 30, 300}, {LOCATOR_SPEC, LOCATOR_REFINED}})
     ->Unit(benchmark::kMillisecond);
 
-// One locator on the "Volume" curve of a 300-s recording, made once; the
-// refined one is told, as the analysis tells it, that all 300 s were recorded.
+// One locator alone, after the rest of the analysis of a 300-s recording: the
+// standard one on the "Volume" curve; the refined one with the high-passed
+// level it reads from the samples, told, as the analysis tells it, that all
+// 300 s were recorded.
 void BM_LocateSpeech(benchmark::State& state) {
     const long seconds = 300;
     const int locator = int(state.range(0));
@@ -57,11 +62,18 @@ void BM_LocateSpeech(benchmark::State& state) {
     RECORDING_ANALYSIS analysis;
     AnalyseRecording(rec.list, 0, analysis);
     SOFTCHAN& curve = *rec.list.GetChan(analysis.iVolumeChan);
+    auto& wave = static_cast<SOFTCHAN_WAVE&>(*rec.list.GetChan(0));
+    const float step = std::fabs(wave.info.fGain * wave.info.fResolution);
     CRngFlt range;
     int located = 0;
     for (auto _ : state) {
-        located = locator == LOCATOR_REFINED ? LocateSpeechRefined(curve, range, float(seconds))
-                                             : LocateSpeech(curve, range);
+        if (locator == LOCATOR_REFINED) {
+            const std::vector<float> frames =
+                HighPassLevel(wave, analysis.nPoints, seconds * bench::kRate);
+            located = LocateSpeechRefined(curve, frames, range, float(seconds), step);
+        } else {
+            located = LocateSpeech(curve, range);
+        }
         benchmark::DoNotOptimize(range);
     }
     state.counters["located"] = located;
@@ -74,7 +86,7 @@ void BM_AnalyseRecording48k16(benchmark::State& state) {
     AnalyseAt(state, 48000, 16);
 }
 BENCHMARK(BM_AnalyseRecording48k16)
-    ->ArgsProduct({{30, 300}, {LOCATOR_SPEC}})
+    ->ArgsProduct({{30, 300}, {LOCATOR_SPEC, LOCATOR_REFINED}})
     ->Unit(benchmark::kMillisecond);
 
 int WriteWav(const std::string& path, long seconds, uint32_t seed = 12345, long rate = bench::kRate,

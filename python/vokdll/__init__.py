@@ -4,7 +4,7 @@ and the session manifest of a recording folder, over the vokdll core library
 
     >>> import vokdll
     >>> vokdll.analyse("tests/data/sample.wav")["start_sample"]
-    7386
+    7607
 """
 from ._vokdll import analyse, json_line, read_session, read_wav
 

@@ -13,17 +13,16 @@ constexpr float kFrame = 0.01f;     // seconds per frame: one "Volume" point
 constexpr long kMinTail = 5;        // identical frames at the end taken as unrecorded
 constexpr long kFloorFrames = 10;   // the floor is the quietest mean over this many frames
 constexpr int kFloorPasses = 2;     // widenings of the floor towards the room's usual level
-constexpr float kUnsteady = 0.15f;  // ... when its spread is more than this share of its mean
 constexpr float kFloorMin = 0.001f; // of the peak (-60 dB): the floor of a noiseless recording
 // Speech stands 8 spreads of the floor, and at least 40 % (3 dB), above its
 // mean; a spread is taken as at least 2 % of the mean (the 8-bit steps).
 constexpr float kSpeechSpread = 8.0f;
 constexpr float kSpeech = 0.4f;
 constexpr float kMinSpread = 0.02f;
-// and, for a floor with frames silent to the bit, at least a tenth of one
-// sample step (a room under one count at 8 bits reads as steps, not as a
-// noise of its own).
-constexpr float kStepSpread = 0.1f;
+// and, for a floor with frames silent to the bit, at least 7 % of one sample
+// step (a room under one count at 8 bits reads as steps, not as a noise of
+// its own).
+constexpr float kStepSpread = 0.07f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
 constexpr float kEdgeSpread = 2.0f;
@@ -41,7 +40,22 @@ constexpr long kMinQuiet = 10;
 constexpr float kNearSpread = 2.0f;
 constexpr long kMaxBurst = 5;    // frames above the floor: under 0.05 s of sound with the window
 constexpr long kMaxClicks = 6; // frames sounding in a run of clicks (a key press and release)
-constexpr float kMargin = 0.12f; // seconds added before the start and after the end
+constexpr float kMargin = 0.1f;     // seconds added before the start
+constexpr float kMarginEnd = 0.12f; // ... and after the end (a weak end fades longer)
+// A run sounds (stands out of the floor by the geometric mean of the edge and
+// the speech level) for at least 6 consecutive frames: a word holds its sound
+// for longer than a click or a knock.
+constexpr long kHeld = 6;
+// The edges are followed while the frames stand out of the floor by more
+// than the room itself does: the 95th percentile of the 5-frame means away
+// from the speech (0.3 s from its runs, 0.1 s from any frame at the speech
+// level), but at most 3 times their median (a faint sound in that stretch
+// does not raise it).
+constexpr float kAway = 0.3f;
+constexpr float kAwayLoud = 0.1f;
+constexpr float kRoomShare = 0.95f;
+constexpr float kRoomMedian = 3.0f;
+constexpr size_t kMinRoom = 20;
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
 constexpr float kReach = 0.7f;
@@ -149,7 +163,7 @@ FLOOR Spread(const std::vector<float>& v, long m, float limit) {
 // above their mean), as mean and spread. Frames silent to the bit count as
 // they are: at 8 bits a quiet room toggles by one step, and its frames read 0
 // and a count's share by turns.
-FLOOR NoiseFloor(const std::vector<float>& v, long m) {
+FLOOR NoiseFloor(const std::vector<float>& v, long m, float quantum) {
     const long w = std::min(m, kFloorFrames);
     double sum = 0.0;
     for (long i = 0; i < w; ++i)
@@ -167,19 +181,18 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m) {
     const FLOOR q = Spread(quietest, w, INFINITY);
     float limit = q.mean + std::max(3.0f * q.spread, 0.2f * q.mean);
     FLOOR f = Spread(v, m, limit);
-    // A room's noise comes and goes (its spread is a large share of its
-    // level): its quietest 0.1 s is quieter than its usual level. The frames
-    // within 3 spreads of the floor so far widen it towards that level,
-    // twice; speech, far louder, stays out.
-    for (int pass = 0; pass < kFloorPasses && f.count > 0 && f.spread > kUnsteady * f.mean;
-         ++pass) {
+    // A room's noise comes and goes: its quietest 0.1 s is quieter than its
+    // usual level. The frames within 3 spreads of the floor so far widen it
+    // towards that level, twice; speech, far louder, stays out.
+    for (int pass = 0; pass < kFloorPasses && f.count > 0 && f.spread > 0.0f; ++pass) {
         const float wider = f.mean + 3.0f * f.spread;
         if (!(wider > limit)) break;
         limit = wider;
         f = Spread(v, m, limit);
     }
     f.limit = limit;
-    f.zero = std::find(quietest.begin(), quietest.end(), 0.0f) != quietest.end();
+    const float silent = 0.01f * quantum;
+    f.zero = std::any_of(quietest.begin(), quietest.end(), [=](float x) { return x <= silent; });
     return f;
 }
 
@@ -224,6 +237,17 @@ long Sounding(const LEVELS& lv, long m, Run r, float edge) {
     return n;
 }
 
+// The most consecutive frames of a run and its fringe that stand out of the
+// floor by more than level.
+long Held(const LEVELS& lv, long m, Run r, float level) {
+    long held = 0, most = 0;
+    for (long i = std::max(0L, r.a - kEdgeHalf); i <= std::min(m - 1, r.b + kEdgeHalf); ++i) {
+        held = lv.v[size_t(i)] - lv.floor > level ? held + 1 : 0;
+        most = std::max(most, held);
+    }
+    return most;
+}
+
 // Runs of frames at or above `on` among the first m, gaps under `join` frames
 // joined, with short bursts at either end (key clicks, pops: at most kMaxBurst
 // frames with their fringe) dropped and the nearest dropped one kept aside.
@@ -237,8 +261,10 @@ RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
         else
             runs.push_back({i, i});
     }
+    const float sounds = std::sqrt(edge * (on - lv.floor));
     auto burst = [&](const Run& run) {
-        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, edge) <= kMaxClicks;
+        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
+               Held(lv, m, run, sounds) < kHeld;
     };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
@@ -304,14 +330,14 @@ long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long
     return count > kMaxBurst && top >= least ? stop - dir : -1;
 }
 
-// Outward as above up to `near` (short of a dropped burst), then on across
-// quieter words within reach up to `stop`: each one found is followed outward
-// in turn.
-long Reach(const LEVELS& lv, long from, long near, long stop, int dir, float edge, long join,
-           long reach, float least) {
+// Outward as above up to `near` (short of a dropped burst, not included),
+// then on across quieter words within reach, short of it too: each one found
+// is followed outward in turn.
+long Reach(const LEVELS& lv, long from, long near, int dir, float edge, long join, long reach,
+           float least) {
     long end = Outward(lv, from, near, dir, edge, join);
-    for (long next; (next = Sustained(lv, end, stop, dir, edge, reach, least)) >= 0;)
-        end = Outward(lv, next, stop, dir, edge, join);
+    for (long next; (next = Sustained(lv, end, near, dir, edge, reach, least)) >= 0;)
+        end = Outward(lv, next, near, dir, edge, join);
     return end;
 }
 
@@ -358,7 +384,7 @@ struct BOUNDS {
 BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
-    b.measured = NoiseFloor(v, r);
+    b.measured = NoiseFloor(v, r, quantum);
     b.floor = b.measured;
     if (b.floor.mean < kFloorMin * b.peak)
         b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
@@ -398,20 +424,45 @@ void Remeasure(const std::vector<float>& v, long m, long join, float quantum, BO
         return;
     RUNS again = SpeechRuns(near, v, m, join);
     if (again.speech.empty()) return;
+    const float longEdge = b.longEdge;
     b = near;
+    // Too few quiet frames there for the spread of their 9-frame means: the
+    // whole recording's stands.
+    if (b.longEdge < 0.0f) b.longEdge = longEdge;
     runs = std::move(again);
 }
-} // namespace
 
-int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, float quantum) {
+// How far the room's own sound, averaged as Active averages it, strays from
+// the floor (see kRoomShare): frames a ... b are the speech runs, loud the
+// speech level; 0 when fewer than kMinRoom means are left.
+float RoomLevel(const LEVELS& lv, long m, long a, long b, float loud) {
+    const long away = std::lround(kAway / kFrame), near = std::lround(kAwayLoud / kFrame);
+    std::vector<char> skip(size_t(m), 0);
+    for (long i = 0; i < m; ++i)
+        if (lv.v[size_t(i)] >= loud)
+            std::fill(skip.begin() + std::max(0L, i - near), skip.begin() + std::min(m, i + near + 1), 1);
+    std::vector<float> means;
+    for (long i = kEdgeHalf; i + kEdgeHalf < m; ++i) {
+        if ((i >= a - away && i <= b + away) || skip[size_t(i)]) continue;
+        float sum = 0.0f;
+        for (long j = i - kEdgeHalf; j <= i + kEdgeHalf; ++j)
+            sum += lv.Deviation(j);
+        means.push_back(sum / float(2 * kEdgeHalf + 1));
+    }
+    if (means.size() < kMinRoom) return 0.0f;
+    const auto high = means.begin() + long(std::min(means.size() - 1, size_t(kRoomShare * float(means.size()))));
+    std::nth_element(means.begin(), high, means.end());
+    const float top = *high;
+    const auto middle = means.begin() + long(means.size() / 2);
+    std::nth_element(means.begin(), middle, means.end());
+    return std::min(top, kRoomMedian * *middle);
+}
+
+// The search on frames v, one per `step` elements of the curve ch.
+int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
+           float recordedSeconds, float quantum) {
     const long n = ch.RtnNel();
     const float dt = ch.fDt;
-    range.Lo = kDefaultStart;
-    range.Hi = dt * float(n - 1);
-    if (n < 2 || !(dt > 0.0f)) return 0;
-
-    const long step = std::max(1L, std::lround(kFrame / dt));
-    const std::vector<float> v = Frames(ch, step);
     const long m = recordedSeconds >= 0.0f ? FramesWithin(v, recordedSeconds) : RecordedFrames(v);
     if (m == 0) return 0;
     BOUNDS b = Bounds(v, m, quantum);
@@ -423,6 +474,8 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, flo
     Remeasure(v, m, runJoin, quantum, b, runs);
     const LEVELS lv{v, b.floor.mean, b.measured.mean};
 
+    const float follow =
+        std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));
     // Outward to the last active frames, short of a dropped burst and the
     // frames its window reaches.
     const long guard = kEdgeHalf + 2;
@@ -431,19 +484,42 @@ int LocateSpeechRefined(SOFTCHAN& ch, CRngFlt& range, float recordedSeconds, flo
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
     const long reach = std::lround(kReach / kFrame);
     const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
-    const long s = Reach(lv, first.a, s0, -1, -1, b.edge, std::lround(kJoinStart / kFrame), reach,
+    const long s = Reach(lv, first.a, s0, -1, follow, std::lround(kJoinStart / kFrame), reach,
                          kQuietWord * top);
-    long e = Reach(lv, last.b, e0, m, 1, b.edge, join, reach, kQuietWord * top);
+    long e = Reach(lv, last.b, e0, 1, follow, join, reach, kQuietWord * top);
     if (b.longEdge > 0.0f)
         e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
 
     // From the quiet frames on either side, widened by the margin.
-    const long k = std::lround(kMargin / dt);
-    const long a = std::max(0L, (s - 1) * step - k);
-    const long z = std::min(n - 1, (e + 1) * step + k);
+    const long a = std::max(0L, (s - 1) * step - std::lround(kMargin / dt));
+    const long z = std::min(n - 1, (e + 1) * step + std::lround(kMarginEnd / dt));
     range.Lo = ch.TimeOfIndex(a);
     range.Hi = ch.TimeOfIndex(z);
     return 1;
+}
+
+int LocateOn(SOFTCHAN& ch, const std::vector<float>* own, CRngFlt& range, float recordedSeconds,
+             float quantum) {
+    const long n = ch.RtnNel();
+    const float dt = ch.fDt;
+    range.Lo = kDefaultStart;
+    range.Hi = dt * float(n - 1);
+    if (n < 2 || !(dt > 0.0f)) return 0;
+
+    const long step = std::max(1L, std::lround(kFrame / dt));
+    const size_t frames = size_t((n - 1) / step + 1);
+    if (own && own->size() == frames) return Locate(ch, step, *own, range, recordedSeconds, quantum);
+    return Locate(ch, step, Frames(ch, step), range, recordedSeconds, quantum);
+}
+} // namespace
+
+int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds, float quantum) {
+    return LocateOn(curve, nullptr, range, recordedSeconds, quantum);
+}
+
+int LocateSpeechRefined(SOFTCHAN& curve, const std::vector<float>& frames, CRngFlt& range,
+                        float recordedSeconds, float quantum) {
+    return LocateOn(curve, &frames, range, recordedSeconds, quantum);
 }
 
 int LocateSpeechRefined(const SOFTCHANNELS& channels, int chan, CRngFlt& range) {

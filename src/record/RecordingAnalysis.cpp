@@ -3,6 +3,7 @@
 #include "channels/SoftChanLE.h"
 #include "channels/SoftChanWave.h"
 #include "channels/SoftChanXMS.h"
+#include "record/HighPassLevel.h"
 #include "record/LocateSpeech.h"
 #include "record/LocateSpeechRefined.h"
 #include "record/SoftChannels.h"
@@ -111,10 +112,14 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
         volume->arr[int32_t(i)] = level->GetValAtTime(float(i) * kPointDt);
 
     result.range = CRngFlt(0.0f, 0.0f);
-    result.bLocated = locator == LOCATOR_REFINED
-                          ? LocateSpeechRefined(*volume, result.range, RecordedSeconds(w),
-                                                LevelStep(w))
-                          : LocateSpeech(*volume, result.range);
+    if (locator == LOCATOR_REFINED) {
+        const long recorded = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1) + 1;
+        const std::vector<float> frames = HighPassLevel(w, result.nPoints, recorded);
+        result.bLocated = LocateSpeechRefined(*volume, frames, result.range, RecordedSeconds(w),
+                                              LevelStep(w));
+    } else {
+        result.bLocated = LocateSpeech(*volume, result.range);
+    }
     FitToRecorded(w, locator, result);
     return 1;
 }

@@ -53,9 +53,10 @@ VOK_API long VolumePointCount(long nel, float dt);
 //   3. adds the "Volume" SOFTCHAN_XMS (nPoints points of 0.01 s, units "",
 //      x units "Sec", x label "Time") under the next lowest free number and
 //      fills point i with the level at i * 0.01 s;
-//   4. locates the speech in the curve: LocateSpeech, or LocateSpeechRefined
-//      when locator is LOCATOR_REFINED (which, finding no speech, marks the
-//      whole recording);
+//   4. locates the speech: LocateSpeech in the curve, or, when locator is
+//      LOCATOR_REFINED, LocateSpeechRefined in the high-passed level of the
+//      samples recorded (HighPassLevel; finding no speech, it marks the whole
+//      recording);
 //   5. moves a marker after the last sample captured back onto it.
 // After a DeleteAll the channels are 0 (wave), 1 (level) and 2 ("Volume").
 // Returns 1 when the curve was made (result.bLocated tells whether speech was

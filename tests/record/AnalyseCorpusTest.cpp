@@ -29,8 +29,8 @@ TEST_F(AnalyseCorpus, SingleFileOutputIsUnchanged) {
     const std::string sample = std::string(std::getenv("VOK_TEST_DATA")) + "/sample.wav";
     const std::string path = Write("sample.wav", ReadBytes(sample));
     const std::string today = "{\"file\":" + Json(path) +
-                              ",\"seconds\":5,\"offset\":4,\"points\":500,\"start\":0.66999996,"
-                              "\"end\":1.93,\"located\":true,\"start_sample\":7386,"
+                              ",\"seconds\":5,\"offset\":4,\"points\":500,\"start\":0.69,"
+                              "\"end\":1.93,\"located\":true,\"start_sample\":7607,"
                               "\"end_sample\":21278}";
     VokrecRun one = Run({path});
     EXPECT_EQ(one.status, 0);

@@ -5,6 +5,7 @@
 #include "record/LocateSpeechRefined.h"
 #include "TestRecording.h"
 #include "channels/SoftChanXMS.h"
+#include "record/AnalyseFile.h"
 #include "record/LocateSpeech.h"
 
 #include <cmath>
@@ -386,12 +387,14 @@ TEST(LocateSpeechRefined, ShortFinalConsonantCloseAfterAQuietWordIsKept) {
                        false);
 }
 
-// The "Volume" curve of a synthesized "tax" (peak 20 counts, room noise 30 dB
-// under it, a DC level of -4 counts removed to -3): after the vowel and the
-// closure of the "k" (0.24 to 0.28 s, under the floor), the final "s" lifts
-// the level only about a fifth above the floor, under 2 spreads in most of
-// its frames, up to 0.366 s where the speech ends. Its mean over several
-// frames stands clear of the noise, and it is kept.
+// A synthesized "tax" (peak 20 counts, room noise 30 dB under it, a DC level
+// of -4 counts removed to -3; tests/data/tax-in-noise.wav, 8-bit 11025 Hz, in
+// a 10-s channel) and its "Volume" curve: after the vowel and the closure of
+// the "k" (0.24 to 0.28 s, under the floor), the final "s" lifts the curve
+// only about a fifth above the floor, up to 0.366 s where the speech ends.
+// The standard locator, on the curve, stops at the vowel; the refined one,
+// on the high-passed level of the take (where the DC level and the room's
+// rumble are gone and the "s" stands clear), keeps it.
 TEST(LocateSpeechRefined, LongFaintFinalConsonantInHeavyNoiseIsKept) {
     const float kCurve[] = {
         5.16f,  8.82f,  8.62f,  7.06f,  8.02f,  9.40f,  15.55f, 21.92f, 29.35f, 41.95f, 48.00f,
@@ -410,8 +413,20 @@ TEST(LocateSpeechRefined, LongFaintFinalConsonantInHeavyNoiseIsKept) {
         7.81f,  6.48f,  9.45f,  7.43f,  7.14f,  8.16f,  8.01f,  6.79f,  7.83f,  7.95f,  8.52f,
         7.99f,  6.18f,  10.28f, 7.88f,  7.92f,  8.11f,  7.18f,  8.59f,  8.09f,  8.22f,  8.73f,
         5.77f,  6.93f,  7.94f};
-    CheckRecordedCurve(kCurve, std::size(kCurve), {"tax", kQuiet, {}, 0.02023, 0.36626, 0, 0},
-                       true);
+    const CASE c{"tax", kQuiet, {}, 0.02023, 0.36626, 0, 0};
+    SOFTCHANNELS list;
+    auto* curve = new SOFTCHAN_XMS(0, long(std::size(kCurve)), 0.01f, "Volume", "", "Sec", "Time");
+    list.AddChan(curve);
+    for (size_t i = 0; i < std::size(kCurve); ++i)
+        curve->arr[int32_t(i)] = kCurve[i];
+    CRngFlt spec;
+    ASSERT_EQ(LocateSpeech(list, 0, spec), 1);
+    EXPECT_FALSE(Good(c, {spec, 1})) << spec.Lo << " " << spec.Hi;
+    const ANALYSE_RESULT take =
+        AnalyseFile(std::string(VOK_TEST_DATA_DIR) + "/tax-in-noise.wav", 10, LOCATOR_REFINED);
+    ASSERT_EQ(take.error, "");
+    EXPECT_TRUE(Good(c, {take.analysis.range, take.analysis.bLocated}))
+        << take.analysis.range.Lo << " " << take.analysis.range.Hi;
 }
 
 // A quiet word (17 dB under the word, never reaching the speech level) 0.35 s

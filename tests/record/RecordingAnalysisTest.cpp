@@ -169,7 +169,7 @@ TEST(RecordingAnalysis, MarkersEndAtTheLastSampleCaptured) {
         float lo;
     };
     for (const Case& c : {Case{Burst(0, 0.6, 1.0, 50), LOCATOR_SPEC, 1, 0.5f},
-                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.47f},
+                          Case{Burst(0, 0.6, 1.0, 50), LOCATOR_REFINED, 1, 0.49f},
                           Case{room, LOCATOR_REFINED, 0, 0.0f},
                           Case{room, LOCATOR_SPEC, 1, -1.0f}}) {
         Recording r(10, 1.0, c.input);

@@ -1,0 +1,184 @@
+#include "record/HighPassLevel.h"
+
+#include "channels/SoftChanWave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// The filter runs on 8 stretches of the recording at once, each a lane of a
+// vector: a recursive filter waits on its previous output at every sample,
+// and 8 independent ones keep the processor busy meanwhile. Each stretch is
+// started 30 ms early, from rest, so that its start rings out before its
+// first window (the slower pole of the filter falls to a ten-thousandth in
+// about 25 ms).
+namespace {
+constexpr double kCutoff = 150.0; // Hz
+constexpr double kFrame = 0.01;   // seconds per frame and per window
+constexpr double kWarmUp = 0.03;  // seconds each stretch starts early
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWidth = 4;           // lanes of one vector
+constexpr int kLanes = 2 * kWidth;  // two vectors: two chains to overlap
+constexpr long kBlock = 256; // steps read ahead
+
+typedef float LANES __attribute__((vector_size(kWidth * sizeof(float))));
+
+// One second-order high-pass section (transposed direct form II) on each lane.
+struct SECTION {
+    float b0 = 1, b1 = 0, a1 = 0, a2 = 0; // b2 = b0
+    LANES z1{}, z2{};
+    SECTION(double rate, double q) {
+        const double w = 2.0 * kPi * kCutoff / rate, c = std::cos(w);
+        const double alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+        b0 = float((1.0 + c) / 2.0 / a0);
+        b1 = float(-(1.0 + c) / a0);
+        a1 = float(-2.0 * c / a0);
+        a2 = float((1.0 - alpha) / a0);
+    }
+    // x becomes its filtered value (in place: no vector crosses a call).
+    void Run(LANES& x) {
+        const LANES y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b0 * x - a2 * y;
+        x = y;
+    }
+};
+
+// Frame f's window, samples a[f] ... b[f]; empty (b < a) when centred after
+// what was recorded.
+struct WINDOWS {
+    std::vector<long> a, b;
+};
+
+WINDOWS Windows(SOFTCHAN_WAVE& w, long frames, long recorded) {
+    const double rate = 1.0 / double(w.fDt);
+    long win = std::max(1L, std::lround(kFrame * rate));
+    if (win % 2 == 0) ++win;
+    const long half = win / 2;
+    WINDOWS ws;
+    for (long f = 0; f < frames; ++f) {
+        const long c = w.IndexOfTime(float(double(f) * kFrame));
+        ws.a.push_back(std::max(0L, c - half));
+        ws.b.push_back(std::min(c + half, recorded - 1));
+    }
+    return ws;
+}
+
+// The sums of |filtered sample| between consecutive marks (sample indices in
+// increasing order): sums[k] over marks[k] ... marks[k + 1] - 1.
+template <typename S>
+std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
+                            const std::vector<long>& marks) {
+    const long n = long(marks.size());
+    std::vector<float> sums(size_t(std::max(0L, n - 1)), 0.0f);
+    if (n < 2) return sums;
+    // Lane l covers marks first[l] ... first[l + 1].
+    long first[kLanes + 1];
+    for (int l = 0; l <= kLanes; ++l)
+        first[l] = (n - 1) * l / kLanes;
+    const long warm = std::lround(kWarmUp * rate);
+    long from[kLanes], mark[kLanes], steps = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        from[l] = marks[size_t(first[l])] - warm;
+        mark[l] = first[l];
+        steps = std::max(steps, marks[size_t(first[l + 1])] - from[l] + 1);
+    }
+    const long last = marks[size_t(n - 1)]; // past the last sample read
+    // The next step at which a lane reaches its next mark.
+    auto nextMark = [&]() {
+        long next = steps;
+        for (int l = 0; l < kLanes; ++l)
+            if (mark[l] <= first[l + 1]) next = std::min(next, marks[size_t(mark[l])] - from[l]);
+        return next;
+    };
+    long next = nextMark();
+    const float offset = float(zero) + x0;
+    // A fourth-order Butterworth: two sections, for each half of the lanes.
+    SECTION s1(rate, 0.54119610), s2(rate, 1.30656296), s3 = s1, s4 = s2;
+    LANES sum[2]{};
+    // The samples of a block of steps, lane by lane, so that each step reads
+    // its lanes as one vector.
+    static_assert(sizeof(LANES) == kWidth * sizeof(float));
+    alignas(LANES) float in[kBlock][kLanes];
+    for (long j0 = 0; j0 < steps; j0 += kBlock) {
+        const long count = std::min(kBlock, steps - j0);
+        for (int l = 0; l < kLanes; ++l) {
+            const long i0 = from[l] + j0;
+            if (i0 >= 0 && i0 + count <= last) {
+                for (long t = 0; t < count; ++t)
+                    in[t][l] = float(p[i0 + t]) - offset;
+            } else {
+                for (long t = 0; t < count; ++t)
+                    in[t][l] = i0 + t >= 0 && i0 + t < last ? float(p[i0 + t]) - offset : 0.0f;
+            }
+        }
+        for (long t = 0; t < count; ++t) {
+            LANES x = *reinterpret_cast<const LANES*>(in[t]);
+            LANES y = *reinterpret_cast<const LANES*>(in[t] + kWidth);
+            s1.Run(x);
+            s3.Run(y);
+            s2.Run(x);
+            s4.Run(y);
+            if (j0 + t == next) {
+                for (int l = 0; l < kLanes; ++l) {
+                    if (mark[l] > first[l + 1] || from[l] + j0 + t != marks[size_t(mark[l])])
+                        continue;
+                    float& lane = sum[l / kWidth][l % kWidth];
+                    if (mark[l] > first[l]) sums[size_t(mark[l] - 1)] = lane;
+                    lane = 0.0f;
+                    ++mark[l];
+                }
+                next = nextMark();
+            }
+            sum[0] += x < 0.0f ? -x : x;
+            sum[1] += y < 0.0f ? -y : y;
+        }
+    }
+    return sums;
+}
+
+template <typename S>
+std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorded) {
+    std::vector<float> out(size_t(std::max(0L, frames)), 0.0f);
+    if (recorded <= 0 || !(w.fDt > 0.0f)) return out;
+    const WINDOWS ws = Windows(w, frames, recorded);
+    std::vector<long> marks;
+    for (long f = 0; f < frames; ++f) {
+        if (ws.a[size_t(f)] > ws.b[size_t(f)]) continue;
+        marks.push_back(ws.a[size_t(f)]);
+        marks.push_back(ws.b[size_t(f)] + 1);
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+
+    // Started from the level of the first window, the filter does not ring
+    // on the step from 0 to a DC level.
+    const int zero = w.info.nZero;
+    const long w0 = std::min(ws.b.empty() ? 1L : ws.b[0] + 1, recorded);
+    double start = 0.0;
+    for (long i = 0; i < w0; ++i)
+        start += float(int(p[i]) - zero);
+    const float x0 = float(start / double(w0));
+    const std::vector<float> sums = MarkSums(p, zero, x0, 1.0 / double(w.fDt), marks);
+
+    const float scale = std::fabs(w.info.fGain * w.info.fResolution);
+    for (long f = 0; f < frames; ++f) {
+        const long a = ws.a[size_t(f)], b = ws.b[size_t(f)];
+        if (a > b) continue;
+        const auto k = std::lower_bound(marks.begin(), marks.end(), a) - marks.begin();
+        double sum = 0.0;
+        for (auto m = size_t(k); marks[m] <= b; ++m)
+            sum += sums[m];
+        out[size_t(f)] = float(sum / double(b - a + 1)) * scale;
+    }
+    return out;
+}
+} // namespace
+
+std::vector<float> HighPassLevel(SOFTCHAN_WAVE& w, long frames, long recorded) {
+    recorded = std::min(recorded, w.RtnNel());
+    if (!w.HasSamples()) return std::vector<float>(size_t(std::max(0L, frames)), 0.0f);
+    if (w.BytesPerSample() == 2)
+        return Level(w, reinterpret_cast<const int16_t*>(w.SampleData()), frames, recorded);
+    return Level(w, w.SampleData(), frames, recorded);
+}
