@@ -476,9 +476,9 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
 
     const float follow =
         std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));
-    // Outward to the last active frames, short of a dropped burst and the
-    // frames its window reaches.
-    const long guard = kEdgeHalf + 2;
+    // Outward to the last active frames, short of a dropped burst and its
+    // rising fringe (the averages of Active stop short of it by themselves).
+    const long guard = kEdgeHalf;
     const Run first = runs.speech.front(), last = runs.speech.back();
     const long s0 = runs.before.a < 0 ? -1 : std::min(first.a - 1, runs.before.b + guard);
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
