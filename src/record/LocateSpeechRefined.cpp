@@ -46,6 +46,7 @@ constexpr float kMarginEnd = 0.12f; // ... and after the end (a weak end fades l
 // the speech level) for at least 6 consecutive frames: a word holds its sound
 // for longer than a click or a knock.
 constexpr long kHeld = 6;
+constexpr float kHeldShare = 0.2f;
 // The edges are followed while the frames stand out of the floor by more
 // than the room itself does: the 95th percentile of the 5-frame means away
 // from the speech (0.3 s from its runs, 0.1 s from any frame at the speech
@@ -238,14 +239,36 @@ long Sounding(const LEVELS& lv, long m, Run r, float edge) {
 }
 
 // The most consecutive frames of a run and its fringe that stand out of the
-// floor by more than level.
+// floor by more than level and reach a fifth of the run's peak (a click on
+// a bump of the room's own sound holds only the bump).
 long Held(const LEVELS& lv, long m, Run r, float level) {
+    const float peak = *std::max_element(lv.v.begin() + r.a, lv.v.begin() + r.b + 1);
+    level = std::max(level, kHeldShare * peak - lv.floor);
     long held = 0, most = 0;
     for (long i = std::max(0L, r.a - kEdgeHalf); i <= std::min(m - 1, r.b + kEdgeHalf); ++i) {
         held = lv.v[size_t(i)] - lv.floor > level ? held + 1 : 0;
         most = std::max(most, held);
     }
     return most;
+}
+
+// Drops the runs at either end of r.speech that are bursts (key clicks,
+// pops, knocks: see step 4), keeping the nearest dropped one on either side
+// in r.before and r.after. A run sounds where it stands out of the floor by
+// more than `sounds`.
+void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
+    std::vector<Run>& runs = r.speech;
+    auto burst = [&](const Run& run) {
+        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
+               Held(lv, m, run, sounds) < kHeld;
+    };
+    while (!runs.empty() && burst(runs.back())) {
+        r.after = runs.back();
+        runs.pop_back();
+    }
+    auto first = std::find_if_not(runs.begin(), runs.end(), burst);
+    if (first != runs.begin()) r.before = *(first - 1);
+    runs.erase(runs.begin(), first);
 }
 
 // Runs of frames at or above `on` among the first m, gaps under `join` frames
@@ -261,18 +284,7 @@ RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
         else
             runs.push_back({i, i});
     }
-    const float sounds = std::sqrt(edge * (on - lv.floor));
-    auto burst = [&](const Run& run) {
-        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
-               Held(lv, m, run, sounds) < kHeld;
-    };
-    while (!runs.empty() && burst(runs.back())) {
-        r.after = runs.back();
-        runs.pop_back();
-    }
-    auto first = std::find_if_not(runs.begin(), runs.end(), burst);
-    if (first != runs.begin()) r.before = *(first - 1);
-    runs.erase(runs.begin(), first);
+    DropBursts(lv, m, edge, std::sqrt(edge * (on - lv.floor)), r);
     return r;
 }
 
@@ -476,6 +488,9 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
 
     const float follow =
         std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));
+    // A burst in a room that has bumps of its own sounds only above them.
+    DropBursts(lv, m, b.edge, std::max(std::sqrt(b.edge * (b.on - b.floor.mean)), follow), runs);
+    if (runs.speech.empty()) return 0;
     // Outward to the last active frames, short of a dropped burst and its
     // rising fringe (the averages of Active stop short of it by themselves).
     const long guard = kEdgeHalf;
