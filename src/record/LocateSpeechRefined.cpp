@@ -488,9 +488,6 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
 
     const float follow =
         std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));
-    // A burst in a room that has bumps of its own sounds only above them.
-    DropBursts(lv, m, b.edge, std::max(std::sqrt(b.edge * (b.on - b.floor.mean)), follow), runs);
-    if (runs.speech.empty()) return 0;
     // Outward to the last active frames, short of a dropped burst and its
     // rising fringe (the averages of Active stop short of it by themselves).
     const long guard = kEdgeHalf;

@@ -32,10 +32,7 @@
 //      changes the floor the edges are drawn from; the whole recording's
 //      floor stays when those frames hold fewer than 10 quiet ones or read
 //      more than 2 spreads louder (speech from 0 s whose weak end fills them);
-//   6. step 4 is repeated with the room's own sound (below) as the least
-//      level a run sounds at: a click in a room with bumps of its own sounds
-//      only above them;
-//   7. the first and last run are followed outward, across gaps under 0.15 s
+//   6. the first and last run are followed outward, across gaps under 0.15 s
 //      (0.08 s before the start: a breath), while a frame and the 5 frames
 //      around it differ from the floor by more than 2 spreads on average, and
 //      by more than the room's own sound does away from the speech (the 95th
@@ -44,14 +41,14 @@
 //      faint, long word end under the noise of single frames, and "differ"
 //      counts a level under the floor too (speech that cancels part of a DC
 //      level left in the recording);
-//   8. a quieter word up to 0.7 s beyond either edge and short of a dropped
+//   7. a quieter word up to 0.7 s beyond either edge and short of a dropped
 //      burst (one that never reaches the speech level) is joined when more
 //      than 5 consecutive frames each stand above the floor by as much as
-//      step 7 asks, longer than a burst can, and one of them reaches 5 % of
+//      step 6 asks, longer than a burst can, and one of them reaches 5 % of
 //      the speech's peak (a breath stays under it), and is followed outward
-//      as in step 7; single frames are judged, since averaging smears a short
+//      as in step 6; single frames are judged, since averaging smears a short
 //      loud click over enough frames to pass;
-//   9. past the end so found, a long faint final consonant (a hiss after a
+//   8. past the end so found, a long faint final consonant (a hiss after a
 //      stop closure in heavy noise) is kept: the end moves to the centre of
 //      the last window of 9 frames whose mean stands above the floor by more
 //      than 4 spreads of such means, in the first stretch of such windows
@@ -59,7 +56,7 @@
 //      floor frames (at least 20 of them, of the frames of step 5 or else of
 //      the whole recording; with fewer the step is skipped) and taken as at
 //      least a third of the single frames' spread;
-//  10. the result is widened by 0.1 s before the start and 0.12 s after the
+//   9. the result is widened by 0.1 s before the start and 0.12 s after the
 //      end.
 // Speech may start at 0 s; nothing is left unsearched at the start.
 #pragma once

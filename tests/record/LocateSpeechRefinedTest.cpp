@@ -3,6 +3,7 @@
 // the standard locator and must not be one of the refined locator. The
 // standard locator's ranges on the same recordings are pinned to the bit.
 #include "record/LocateSpeechRefined.h"
+#include "RealTakeLevels.h"
 #include "TestRecording.h"
 #include "channels/SoftChanXMS.h"
 #include "record/AnalyseFile.h"
@@ -509,4 +510,65 @@ TEST(LocateSpeechRefined, ClicksNoiseAndFarSoundsAreNotJoined) {
     EXPECT_EQ(Bits(a.range.Hi), Bits(b.range.Hi)) << b.range.Hi;
     ++compared;
     EXPECT_EQ(compared, 3 * 8 * 6 + 1);
+}
+
+namespace {
+// The refined locator on high-passed levels (the first of `points`, the rest
+// read as 0), as the analysis calls it for a take of `seconds` recorded.
+OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, float step) {
+    SOFTCHANNELS list;
+    auto* curve = new SOFTCHAN_XMS(0, points, 0.01f, "Volume", "", "Sec", "Time");
+    list.AddChan(curve);
+    std::vector<float> frames(levels, levels + count);
+    frames.resize(size_t(points), 0.0f);
+    CRngFlt range;
+    const int located = LocateSpeechRefined(*curve, frames, range, seconds, step);
+    return {range, located};
+}
+} // namespace
+
+// Real takes with a key press and release after the word, in rooms with
+// bumps of their own, and their twins without the clicks. At 8 bits (a room
+// toggling by a step or two; the press 0.94 s after the word) the end is
+// where it is without them. At 16 bits the press lands 0.73 s after the word
+// on sounds of the room up to 14 times its floor, which the end, 0.48 s
+// after the word, follows a little further with the press there (by 0.11 s;
+// before the bursts were judged against the room's own sound, the end ran
+// on onto the press, 0.5 s): the end stays short of the press.
+TEST(LocateSpeechRefined, KeyClickOnTheRoomsOwnBumpsMovesNothing) {
+    using namespace realtakes;
+    struct PAIR {
+        const float *clicked, *plain;
+        size_t count;
+        long points;
+        float seconds, step;
+        double moved, press; // the most the end may move; where the press is
+    };
+    for (const PAIR& p :
+         {PAIR{kClickedWord8, kPlainWord8, std::size(kPlainWord8), kPlainWord8Points,
+               kPlainWord8Seconds, 7.8125f, 0.0101, 2.19 + 0.937},
+          PAIR{kClickedWord16, kPlainWord16, std::size(kPlainWord16), kPlainWord16Points,
+               kPlainWord16Seconds, 1000.0f / 32768.0f, 0.1101, 0.601 + 0.732}}) {
+        const OUTCOME plain = OnLevels(p.plain, p.count, p.points, p.seconds, p.step);
+        const OUTCOME clicked = OnLevels(p.clicked, p.count, p.points, p.seconds, p.step);
+        ASSERT_EQ(plain.located, 1);
+        ASSERT_EQ(clicked.located, 1);
+        EXPECT_NEAR(clicked.range.Hi, plain.range.Hi, p.moved) << p.step;
+        EXPECT_LT(clicked.range.Hi, p.press) << p.step;
+        EXPECT_EQ(clicked.range.Lo, plain.range.Lo) << p.step;
+    }
+}
+
+// A real 16-bit take ("u", speech 0.121 to 0.526 s) whose room sounds in
+// bursts of 2 to 3 times its quietest level for the rest of the take: the
+// end stays within 0.4 s of the word instead of running on to the end of the
+// take with the bursts.
+TEST(LocateSpeechRefined, BurstyRoomDoesNotCarryTheEndAlong) {
+    using namespace realtakes;
+    const OUTCOME o = OnLevels(kBurstyRoom16, std::size(kBurstyRoom16), kBurstyRoom16Points,
+                               kBurstyRoom16Seconds, 1000.0f / 32768.0f);
+    ASSERT_EQ(o.located, 1);
+    EXPECT_GE(o.range.Hi, 0.526 - 0.010);
+    EXPECT_LE(o.range.Hi, 0.526 + 0.4);
+    EXPECT_LE(o.range.Lo, 0.121);
 }
