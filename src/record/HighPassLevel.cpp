@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // The filter runs on 8 stretches of the recording at once, each a lane of a
 // vector: a recursive filter waits on its previous output at every sample,
@@ -44,8 +45,8 @@ struct SECTION {
     }
 };
 
-// Frame f's window, samples a[f] ... b[f]; empty (b < a) when centred after
-// what was recorded.
+// The windows of the frames up to the last one centred on what was
+// recorded: frame f reads samples a[f] ... b[f] (those after it read none).
 struct WINDOWS {
     std::vector<long> a, b;
 };
@@ -58,8 +59,10 @@ WINDOWS Windows(SOFTCHAN_WAVE& w, long frames, long recorded) {
     WINDOWS ws;
     for (long f = 0; f < frames; ++f) {
         const long c = w.IndexOfTime(float(double(f) * kFrame));
-        ws.a.push_back(std::max(0L, c - half));
-        ws.b.push_back(std::min(c + half, recorded - 1));
+        const long a = std::max(0L, c - half), b = std::min(c + half, recorded - 1);
+        if (a > b) break;
+        ws.a.push_back(a);
+        ws.b.push_back(b);
     }
     return ws;
 }
@@ -113,8 +116,9 @@ std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
             }
         }
         for (long t = 0; t < count; ++t) {
-            LANES x = *reinterpret_cast<const LANES*>(in[t]);
-            LANES y = *reinterpret_cast<const LANES*>(in[t] + kWidth);
+            LANES x, y;
+            std::memcpy(&x, in[t], sizeof x);
+            std::memcpy(&y, in[t] + kWidth, sizeof y);
             s1.Run(x);
             s3.Run(y);
             s2.Run(x);
@@ -142,11 +146,12 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     std::vector<float> out(size_t(std::max(0L, frames)), 0.0f);
     if (recorded <= 0 || !(w.fDt > 0.0f)) return out;
     const WINDOWS ws = Windows(w, frames, recorded);
+    const size_t used = ws.a.size();
+    if (used == 0) return out;
     std::vector<long> marks;
-    for (long f = 0; f < frames; ++f) {
-        if (ws.a[size_t(f)] > ws.b[size_t(f)]) continue;
-        marks.push_back(ws.a[size_t(f)]);
-        marks.push_back(ws.b[size_t(f)] + 1);
+    for (size_t f = 0; f < used; ++f) {
+        marks.push_back(ws.a[f]);
+        marks.push_back(ws.b[f] + 1);
     }
     std::sort(marks.begin(), marks.end());
     marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
@@ -154,7 +159,7 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     // Started from the level of the first window, the filter does not ring
     // on the step from 0 to a DC level.
     const int zero = w.info.nZero;
-    const long w0 = std::min(ws.b.empty() ? 1L : ws.b[0] + 1, recorded);
+    const long w0 = std::min(ws.b[0] + 1, recorded);
     double start = 0.0;
     for (long i = 0; i < w0; ++i)
         start += float(int(p[i]) - zero);
@@ -162,14 +167,13 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     const std::vector<float> sums = MarkSums(p, zero, x0, 1.0 / double(w.fDt), marks);
 
     const float scale = std::fabs(w.info.fGain * w.info.fResolution);
-    for (long f = 0; f < frames; ++f) {
-        const long a = ws.a[size_t(f)], b = ws.b[size_t(f)];
-        if (a > b) continue;
+    for (size_t f = 0; f < used; ++f) {
+        const long a = ws.a[f], b = ws.b[f];
         const auto k = std::lower_bound(marks.begin(), marks.end(), a) - marks.begin();
         double sum = 0.0;
         for (auto m = size_t(k); marks[m] <= b; ++m)
             sum += sums[m];
-        out[size_t(f)] = float(sum / double(b - a + 1)) * scale;
+        out[f] = float(sum / double(b - a + 1)) * scale;
     }
     return out;
 }
