@@ -1,11 +1,37 @@
 // Feeds arbitrary bytes to the WAV loader: it must fail cleanly or return a
 // consistent result, without crashes, undefined behaviour, leaks or reads
-// beyond the image.
+// beyond the image. A file the analysis takes is analysed with both speech
+// locators: whatever the samples, the markers stay within them.
 #include "capture/WavReader.h"
+#include "record/AnalyseFile.h"
+#include "record/RecordOptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+void Analyse(const WAVReader& r) {
+    if (!AnalyseFormatProblem(r.IsPcm(), r.wFormatTag, r.nChannels, r.wBitsPerSample,
+                              r.nSamplesPerSec)
+             .empty())
+        return;
+    const size_t n = r.data.size() / (r.wBitsPerSample / 8u);
+    std::vector<int16_t> wide(r.wBitsPerSample == 16 ? n : 0);
+    if (!wide.empty()) std::memcpy(wide.data(), r.data.data(), n * 2);
+    for (int locator : {LOCATOR_SPEC, LOCATOR_REFINED}) {
+        const ANALYSE_RESULT a =
+            r.wBitsPerSample == 16
+                ? AnalyseSamples(wide.data(), n, r.nSamplesPerSec, 0, locator)
+                : AnalyseSamples(r.data.data(), n, r.nSamplesPerSec, 0, locator);
+        if (!a.error.empty() || n == 0) continue;
+        if (a.startSample < 0 || a.startSample > a.endSample || size_t(a.endSample) >= n)
+            std::abort();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WAVReader r;
@@ -25,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sum += b;
         volatile unsigned sink = sum;
         (void)sink;
+        if (limit == UINT32_MAX) Analyse(r);
     }
     return 0;
 }

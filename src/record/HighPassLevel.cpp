@@ -127,9 +127,9 @@ std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
                 for (int l = 0; l < kLanes; ++l) {
                     if (mark[l] > first[l + 1] || from[l] + j0 + t != marks[size_t(mark[l])])
                         continue;
-                    float& lane = sum[l / kWidth][l % kWidth];
-                    if (mark[l] > first[l]) sums[size_t(mark[l] - 1)] = lane;
-                    lane = 0.0f;
+                    LANES& group = sum[l / kWidth];
+                    if (mark[l] > first[l]) sums[size_t(mark[l] - 1)] = group[l % kWidth];
+                    group[l % kWidth] = 0.0f;
                     ++mark[l];
                 }
                 next = nextMark();
