@@ -19,3 +19,9 @@ struct SESSION_ROWS {
 // ("line N: ...", "no header") when it is not valid CSV, has no header or a
 // row's length differs from the header's.
 VOK_API int ReadSessionRows(const std::string& folder, SESSION_ROWS& manifest, std::string& why);
+
+// The same on the text of such a file, with the line each row starts on in
+// lines when it is not null: 0, or -1 with why. Text without any record
+// gives no header and no rows (which ReadSessionRows calls "no header").
+VOK_API int ParseSessionRows(const std::string& text, SESSION_ROWS& manifest, std::string& why,
+                             std::vector<int>* lines = nullptr);

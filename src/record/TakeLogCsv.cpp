@@ -1,5 +1,6 @@
 // The manifest's rows as CSV records and back.
 #include "record/TakeLog.h"
+#include "record/SessionRows.h"
 #include "support/Csv.h"
 #include <algorithm>
 #include <cstdio>
@@ -117,23 +118,17 @@ std::string TAKE_LOG::FormatRow(const TAKE_ROW& r) {
 
 bool TAKE_LOG::ParseManifest(const std::string& text, std::vector<TAKE_ROW>& rows,
                              std::string& why) {
-    std::vector<CSV_ROW> records;
+    SESSION_ROWS manifest;
     std::vector<int> lines;
-    CSV_ERROR err;
-    if (!CsvParse(text, records, &lines, err, true)) {
-        why = "line " + std::to_string(err.nLine) + ": " + err.strWhy;
-        return false;
-    }
-    if (records.empty()) return true;
-    const CSV_ROW& header = records[0];
-    for (const std::string& h : header)
+    if (ParseSessionRows(text, manifest, why, &lines)) return false;
+    for (const std::string& h : manifest.header)
         if (!Known(h)) {
             why = "has a column this version does not know: " + h;
             return false;
         }
-    for (size_t i = 1; i < records.size(); ++i) {
+    for (size_t i = 0; i < manifest.rows.size(); ++i) {
         TAKE_ROW r;
-        if (records[i].size() != header.size() || !RowOf(header, records[i], r)) {
+        if (!RowOf(manifest.header, manifest.rows[i], r)) {
             why = "line " + std::to_string(lines[i]) + " is not a row of takes";
             return false;
         }

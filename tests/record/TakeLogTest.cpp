@@ -201,6 +201,12 @@ TEST(TakeLog, EarlierManifestsAreReadAndStrangeOnesRefused) {
         EXPECT_FALSE(TAKE_LOG::ParseManifest(bad, rows, why)) << bad;
         EXPECT_FALSE(why.empty());
     }
+    // An empty manifest, or one with its header alone, holds no takes.
+    for (const std::string& none : {std::string(), std::string(TAKE_LOG::kHeader) + "\r\n"}) {
+        rows.clear();
+        EXPECT_TRUE(TAKE_LOG::ParseManifest(none, rows, why)) << why;
+        EXPECT_TRUE(rows.empty());
+    }
 }
 
 // A manifest that is a link (to a secret, to /dev/zero), a FIFO or too large
