@@ -18,9 +18,9 @@ constexpr double kCutoff = 150.0; // Hz
 constexpr double kFrame = 0.01;   // seconds per frame and per window
 constexpr double kWarmUp = 0.03;  // seconds each stretch starts early
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kWidth = 4;           // lanes of one vector
-constexpr int kLanes = 2 * kWidth;  // two vectors: two chains to overlap
-constexpr long kBlock = 256; // steps read ahead
+constexpr int kWidth = 4;          // lanes of one vector
+constexpr int kLanes = 2 * kWidth; // two vectors: two chains to overlap
+constexpr long kBlock = 256;       // steps read ahead
 
 typedef float LANES __attribute__((vector_size(kWidth * sizeof(float))));
 

@@ -27,9 +27,9 @@ constexpr float kStepSpread = 0.07f;
 // the floor by more than 2 spreads on average.
 constexpr float kEdgeSpread = 2.0f;
 constexpr long kEdgeHalf = 2;
-constexpr float kJoin = 0.15f;   // seconds: edges are followed across shorter gaps
+constexpr float kJoin = 0.15f;      // seconds: edges are followed across shorter gaps
 constexpr float kJoinStart = 0.08f; // ... at the start (a breath a little before the word)
-constexpr float kRunJoin = 0.2f; // seconds: closer runs are one (a burst so near is speech)
+constexpr float kRunJoin = 0.2f;    // seconds: closer runs are one (a burst so near is speech)
 // The floor that decides the edges is measured again on the frames up to
 // 0.2 s after the loud part of the speech (frames of at least 20 % of its
 // peak), when at least 10 of them are quiet and their floor is within 2
@@ -38,13 +38,13 @@ constexpr float kLoud = 0.2f;
 constexpr float kAfter = 0.2f;
 constexpr long kMinQuiet = 10;
 constexpr float kNearSpread = 2.0f;
-constexpr long kMaxBurst = 5;    // frames above the floor: under 0.05 s of sound with the window
-constexpr long kMaxClicks = 6; // frames sounding in a run of clicks (a key press and release)
+constexpr long kMaxBurst = 5;       // frames above the floor: under 0.05 s of sound with the window
+constexpr long kMaxClicks = 6;      // frames sounding in a run of clicks (a key press and release)
 constexpr float kMargin = 0.1f;     // seconds added before the start
 constexpr float kMarginEnd = 0.12f; // ... and after the end (a weak end fades longer)
 // A run sounds (stands out of the floor by the geometric mean of the edge and
-// the speech level) for at least 6 consecutive frames: a word holds its sound
-// for longer than a click or a knock.
+// the speech level) for at least 6 consecutive frames at a fifth of its peak
+// or more: a word holds its sound for longer than a click or a knock.
 constexpr long kHeld = 6;
 constexpr float kHeldShare = 0.2f;
 // The edges are followed while the frames stand out of the floor by more
@@ -259,8 +259,8 @@ long Held(const LEVELS& lv, long m, Run r, float level) {
 void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
     std::vector<Run>& runs = r.speech;
     auto burst = [&](const Run& run) {
-        return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
-               Held(lv, m, run, sounds) < kHeld;
+        return Extent(lv, m, run, edge) <= kMaxBurst ||
+               Sounding(lv, m, run, sounds) <= kMaxClicks || Held(lv, m, run, sounds) < kHeld;
     };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
@@ -272,8 +272,7 @@ void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
 }
 
 // Runs of frames at or above `on` among the first m, gaps under `join` frames
-// joined, with short bursts at either end (key clicks, pops: at most kMaxBurst
-// frames with their fringe) dropped and the nearest dropped one kept aside.
+// joined, with the bursts at either end dropped (DropBursts).
 RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
     RUNS r;
     std::vector<Run>& runs = r.speech;
@@ -452,7 +451,8 @@ float RoomLevel(const LEVELS& lv, long m, long a, long b, float loud) {
     std::vector<char> skip(size_t(m), 0);
     for (long i = 0; i < m; ++i)
         if (lv.v[size_t(i)] >= loud)
-            std::fill(skip.begin() + std::max(0L, i - near), skip.begin() + std::min(m, i + near + 1), 1);
+            std::fill(skip.begin() + std::max(0L, i - near),
+                      skip.begin() + std::min(m, i + near + 1), 1);
     std::vector<float> means;
     for (long i = kEdgeHalf; i + kEdgeHalf < m; ++i) {
         if ((i >= a - away && i <= b + away) || skip[size_t(i)]) continue;
@@ -462,7 +462,8 @@ float RoomLevel(const LEVELS& lv, long m, long a, long b, float loud) {
         means.push_back(sum / float(2 * kEdgeHalf + 1));
     }
     if (means.size() < kMinRoom) return 0.0f;
-    const auto high = means.begin() + long(std::min(means.size() - 1, size_t(kRoomShare * float(means.size()))));
+    const auto high =
+        means.begin() + long(std::min(means.size() - 1, size_t(kRoomShare * float(means.size()))));
     std::nth_element(means.begin(), high, means.end());
     const float top = *high;
     const auto middle = means.begin() + long(means.size() / 2);
@@ -499,8 +500,7 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
     const long s = Reach(lv, first.a, s0, -1, follow, std::lround(kJoinStart / kFrame), reach,
                          kQuietWord * top);
     long e = Reach(lv, last.b, e0, 1, follow, join, reach, kQuietWord * top);
-    if (b.longEdge > 0.0f)
-        e = LongOutward(lv, e, e > e0 ? m : e0, b.longEdge, std::lround(kLongReach / kFrame));
+    if (b.longEdge > 0.0f) e = LongOutward(lv, e, e0, b.longEdge, std::lround(kLongReach / kFrame));
 
     // From the quiet frames on either side, widened by the margin.
     const long a = std::max(0L, (s - 1) * step - std::lround(kMargin / dt));
@@ -520,7 +520,8 @@ int LocateOn(SOFTCHAN& ch, const std::vector<float>* own, CRngFlt& range, float 
 
     const long step = std::max(1L, std::lround(kFrame / dt));
     const size_t frames = size_t((n - 1) / step + 1);
-    if (own && own->size() == frames) return Locate(ch, step, *own, range, recordedSeconds, quantum);
+    if (own && own->size() == frames)
+        return Locate(ch, step, *own, range, recordedSeconds, quantum);
     return Locate(ch, step, Frames(ch, step), range, recordedSeconds, quantum);
 }
 } // namespace

@@ -69,13 +69,13 @@ class SOFTCHANNELS;
 
 // As LocateSpeech: writes range first (start 0.25 s, end at the curve's last
 // element), then 1 with range = the speech, or 0 when the recording holds no
-// speech (nothing but the floor and clicks) and the defaults stand. recordedSeconds, when not negative, is how
-// much of the channel was recorded: the curve after it is not searched, in
-// place of step 1 (which cannot tell an unrecorded rest read as 0 from
-// recorded digital silence).
+// speech (nothing but the floor and clicks) and the defaults stand.
+// recordedSeconds, when not negative, is how much of the channel was
+// recorded: the curve after it is not searched, in place of step 1 (which
+// cannot tell an unrecorded rest read as 0 from recorded digital silence).
 // quantum, when above 0, is the level of one sample step of the recording
-// (a count): the spread of a floor with frames silent to the bit is taken as at
-// least a tenth of it.
+// (a count): frames under a hundredth of it are silent to the bit, and the
+// spread of a floor with such frames is taken as at least 7 % of it.
 int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds = -1.0f,
                         float quantum = 0.0f);
 // The same on levels of the analysis' own, one per 0.01 s of curve (as many

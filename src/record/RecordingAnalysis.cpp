@@ -50,10 +50,14 @@ float RemoveDcLevel(SOFTCHAN_WAVE& w) {
 }
 
 namespace {
-// Seconds of w written by the capture (all of it when filled further).
+// Samples of w written by the capture (all of them when filled further).
+long RecordedSamples(SOFTCHAN_WAVE& w) {
+    return std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1) + 1;
+}
+
+// The same in seconds.
 float RecordedSeconds(SOFTCHAN_WAVE& w) {
-    const long last = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1);
-    return float(double(last + 1) * double(w.fDt));
+    return float(double(RecordedSamples(w)) * double(w.fDt));
 }
 
 // The level of one sample step (a count) in w.
@@ -66,7 +70,7 @@ float LevelStep(const SOFTCHAN_WAVE& w) {
 // refined locator, a recording without speech is marked whole: it holds no
 // silence to trim, and the user sees at once that there is nothing in it.
 void FitToRecorded(SOFTCHAN_WAVE& w, int locator, RECORDING_ANALYSIS& result) {
-    const long last = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1);
+    const long last = RecordedSamples(w) - 1;
     if (last < 0) return;
     const float end = w.TimeOfIndex(last);
     if (locator == LOCATOR_REFINED && !result.bLocated)
@@ -113,10 +117,9 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
 
     result.range = CRngFlt(0.0f, 0.0f);
     if (locator == LOCATOR_REFINED) {
-        const long recorded = std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1) + 1;
-        const std::vector<float> frames = HighPassLevel(w, result.nPoints, recorded);
-        result.bLocated = LocateSpeechRefined(*volume, frames, result.range, RecordedSeconds(w),
-                                              LevelStep(w));
+        const std::vector<float> frames = HighPassLevel(w, result.nPoints, RecordedSamples(w));
+        result.bLocated =
+            LocateSpeechRefined(*volume, frames, result.range, RecordedSeconds(w), LevelStep(w));
     } else {
         result.bLocated = LocateSpeech(*volume, result.range);
     }
