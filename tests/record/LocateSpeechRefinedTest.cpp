@@ -514,13 +514,17 @@ TEST(LocateSpeechRefined, ClicksNoiseAndFarSoundsAreNotJoined) {
 
 namespace {
 // The refined locator on high-passed levels (the first of `points`, the rest
-// read as 0), as the analysis calls it for a take of `seconds` recorded.
-OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, float step) {
+// read as 0; with the changes of a key press, when given), as the analysis
+// calls it for a take of `seconds` recorded.
+OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, float step,
+                 const std::vector<realtakes::FRAME>& changes = {}) {
     SOFTCHANNELS list;
     auto* curve = new SOFTCHAN_XMS(0, points, 0.01f, "Volume", "", "Sec", "Time");
     list.AddChan(curve);
     std::vector<float> frames(levels, levels + count);
     frames.resize(size_t(points), 0.0f);
+    for (const realtakes::FRAME& c : changes)
+        frames[size_t(c.index)] = c.level;
     CRngFlt range;
     const int located = LocateSpeechRefined(*curve, frames, range, seconds, step);
     return {range, located};
@@ -538,19 +542,21 @@ OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, 
 TEST(LocateSpeechRefined, KeyClickOnTheRoomsOwnBumpsMovesNothing) {
     using namespace realtakes;
     struct PAIR {
-        const float *clicked, *plain;
+        const float* plain;
         size_t count;
+        std::vector<FRAME> clicks;
         long points;
         float seconds, step;
         double moved, press; // the most the end may move; where the press is
     };
     for (const PAIR& p :
-         {PAIR{kClickedWord8, kPlainWord8, std::size(kPlainWord8), kPlainWord8Points,
-               kPlainWord8Seconds, 7.8125f, 0.0101, 2.19 + 0.937},
-          PAIR{kClickedWord16, kPlainWord16, std::size(kPlainWord16), kPlainWord16Points,
-               kPlainWord16Seconds, 1000.0f / 32768.0f, 0.1101, 0.601 + 0.732}}) {
+         {PAIR{kPlainWord8, std::size(kPlainWord8), {std::begin(kClicks8), std::end(kClicks8)},
+               kPlainWord8Points, kPlainWord8Seconds, 7.8125f, 0.0101, 2.19 + 0.937},
+          PAIR{kPlainWord16, std::size(kPlainWord16), {std::begin(kClicks16), std::end(kClicks16)},
+               kPlainWord16Points, kPlainWord16Seconds, 1000.0f / 32768.0f, 0.1101,
+               0.601 + 0.732}}) {
         const OUTCOME plain = OnLevels(p.plain, p.count, p.points, p.seconds, p.step);
-        const OUTCOME clicked = OnLevels(p.clicked, p.count, p.points, p.seconds, p.step);
+        const OUTCOME clicked = OnLevels(p.plain, p.count, p.points, p.seconds, p.step, p.clicks);
         ASSERT_EQ(plain.located, 1);
         ASSERT_EQ(clicked.located, 1);
         EXPECT_NEAR(clicked.range.Hi, plain.range.Hi, p.moved) << p.step;
