@@ -1,6 +1,7 @@
 #include "record/HighPassLevel.h"
 
 #include "channels/SoftChanWave.h"
+#include "record/KeyClicks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 4;          // lanes of one vector
 constexpr int kLanes = 2 * kWidth; // two vectors: two chains to overlap
 constexpr long kBlock = 256;       // steps read ahead
+constexpr double kCell = 0.001;    // seconds per cell of the level clicks are found in
+// The least level a click is measured against, in sample steps: a room under
+// a step at 8 bits reads as steps now and then, not as a level of its own.
+constexpr float kLeast = 0.25f;
 
 typedef float LANES __attribute__((vector_size(kWidth * sizeof(float))));
 
@@ -68,21 +73,36 @@ WINDOWS Windows(SOFTCHAN_WAVE& w, long frames, long recorded) {
 }
 
 // The sums of |filtered sample| between consecutive marks (sample indices in
-// increasing order): sums[k] over marks[k] ... marks[k + 1] - 1.
+// increasing order), marks[k] over marks[k] ... marks[k + 1] - 1, and over
+// cells of `cell` samples from marks[0] on up to the last mark, cells[g]
+// over marks[0] + g * cell ... (the last cell may be shorter).
+struct SUMS {
+    std::vector<float> marks, cells;
+};
+
 template <typename S>
-std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
-                            const std::vector<long>& marks) {
+SUMS MarkSums(const S* p, int zero, float x0, double rate, const std::vector<long>& marks,
+              long cell) {
     const long n = long(marks.size());
-    std::vector<float> sums(size_t(std::max(0L, n - 1)), 0.0f);
-    if (n < 2) return sums;
+    SUMS out;
+    std::vector<float>& sums = out.marks;
+    sums.assign(size_t(std::max(0L, n - 1)), 0.0f);
+    if (n < 2) return out;
+    const long origin = marks[0];
+    out.cells.assign(size_t((marks[size_t(n - 1)] - origin + cell - 1) / cell), 0.0f);
     // Lane l covers marks first[l] ... first[l + 1].
     long first[kLanes + 1];
     for (int l = 0; l <= kLanes; ++l)
         first[l] = (n - 1) * l / kLanes;
     const long warm = std::lround(kWarmUp * rate);
     long from[kLanes], mark[kLanes], steps = 0;
+    // Each lane starts on a cell's boundary, so that all lanes end a cell at
+    // the same step; cellAt[l] is the cell lane l is in.
+    long cellAt[kLanes];
     for (int l = 0; l < kLanes; ++l) {
-        from[l] = marks[size_t(first[l])] - warm;
+        const long start = marks[size_t(first[l])] - warm - origin;
+        cellAt[l] = start >= 0 ? start / cell : -((-start + cell - 1) / cell);
+        from[l] = origin + cellAt[l] * cell;
         mark[l] = first[l];
         steps = std::max(steps, marks[size_t(first[l + 1])] - from[l] + 1);
     }
@@ -98,7 +118,9 @@ std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
     const float offset = float(zero) + x0;
     // A fourth-order Butterworth: two sections, for each half of the lanes.
     SECTION s1(rate, 0.54119610), s2(rate, 1.30656296), s3 = s1, s4 = s2;
-    LANES sum[2]{};
+    LANES sum[2]{}, inCell[2]{};
+    long left = cell; // steps to the end of the cell
+    const long cells = long(out.cells.size());
     // The samples of a block of steps, lane by lane, so that each step reads
     // its lanes as one vector.
     static_assert(sizeof(LANES) == kWidth * sizeof(float));
@@ -134,26 +156,76 @@ std::vector<float> MarkSums(const S* p, int zero, float x0, double rate,
                 }
                 next = nextMark();
             }
-            sum[0] += x < 0.0f ? -x : x;
-            sum[1] += y < 0.0f ? -y : y;
+            x = x < 0.0f ? -x : x;
+            y = y < 0.0f ? -y : y;
+            sum[0] += x;
+            sum[1] += y;
+            inCell[0] += x;
+            inCell[1] += y;
+            if (--left == 0) {
+                // A later lane's cell is one an earlier lane has run into:
+                // both are past their start, so either value is right.
+                for (int l = 0; l < kLanes; ++l) {
+                    if (cellAt[l] >= 0 && cellAt[l] < cells)
+                        out.cells[size_t(cellAt[l])] = inCell[l / kWidth][l % kWidth];
+                    ++cellAt[l];
+                }
+                inCell[0] = inCell[1] = LANES{};
+                left = cell;
+            }
         }
     }
-    return sums;
+    return out;
+}
+
+// The mean level of each cell (the last one may be shorter).
+std::vector<float> CellLevels(const std::vector<float>& sums, const std::vector<long>& marks,
+                              long cell) {
+    std::vector<float> L(sums.size());
+    const float per = 1.0f / float(cell);
+    for (size_t g = 0; g < L.size(); ++g)
+        L[g] = sums[g] * per;
+    if (!L.empty())
+        L.back() = sums.back() / float(marks.back() - marks[0] - long(L.size() - 1) * cell);
+    return L;
+}
+
+// The level of frame f without the clicks: its samples filtered again (from
+// rest kWarmUp earlier, as a lane starts), those in a click counted at the
+// click's fill level. Clicks are few, and the frames they touch fewer.
+template <typename S>
+float WithoutClicks(const S* p, float offset, double rate, long last, long a, long b,
+                    const std::vector<KEY_CLICK>& clicks, long origin, long cell) {
+    SECTION s1(rate, 0.54119610), s2(rate, 1.30656296);
+    double sum = 0.0;
+    auto c = clicks.begin();
+    for (long i = a - std::lround(kWarmUp * rate); i <= b; ++i) {
+        LANES x{i >= 0 && i < last ? float(p[i]) - offset : 0.0f};
+        s1.Run(x);
+        s2.Run(x);
+        if (i < a) continue;
+        while (c != clicks.end() && origin + c->b * cell <= i)
+            ++c;
+        const bool in = c != clicks.end() && origin + c->a * cell <= i;
+        sum += in ? double(c->fill) : double(std::fabs(x[0]));
+    }
+    return float(sum / double(b - a + 1));
 }
 
 template <typename S>
-std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorded) {
+std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorded,
+                         std::vector<float>* clean) {
     std::vector<float> out(size_t(std::max(0L, frames)), 0.0f);
+    if (clean) clean->assign(out.size(), 0.0f);
     if (recorded <= 0 || !(w.fDt > 0.0f)) return out;
     const WINDOWS ws = Windows(w, frames, recorded);
     const size_t used = ws.a.size();
     if (used == 0) return out;
-    std::vector<long> marks;
-    for (size_t f = 0; f < used; ++f) {
-        marks.push_back(ws.a[f]);
-        marks.push_back(ws.b[f] + 1);
-    }
-    std::sort(marks.begin(), marks.end());
+    // The starts and the ends are each in order: merged, they are all.
+    std::vector<long> ends(used), marks(2 * used);
+    for (size_t f = 0; f < used; ++f)
+        ends[f] = ws.b[f] + 1;
+    std::merge(ws.a.begin(), ws.a.end(), ends.begin(), ends.end(), marks.begin());
     marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
 
     // Started from the level of the first window, the filter does not ring
@@ -164,25 +236,50 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     for (long i = 0; i < w0; ++i)
         start += float(int(p[i]) - zero);
     const float x0 = float(start / double(w0));
-    const std::vector<float> sums = MarkSums(p, zero, x0, 1.0 / double(w.fDt), marks);
+    const double rate = 1.0 / double(w.fDt);
+    const long cell = std::max(1L, std::lround(kCell * rate));
+    const SUMS sums = MarkSums(p, zero, x0, rate, marks, cell);
 
+    // The level with the clicks and without them: a click's samples count at
+    // the level of the sound around it.
+    const std::vector<KEY_CLICK> clicks =
+        FindKeyClicks(CellLevels(sums.cells, marks, cell), kLeast);
     const float scale = std::fabs(w.info.fGain * w.info.fResolution);
     for (size_t f = 0; f < used; ++f) {
         const long a = ws.a[f], b = ws.b[f];
         const auto k = std::lower_bound(marks.begin(), marks.end(), a) - marks.begin();
         double sum = 0.0;
         for (auto m = size_t(k); marks[m] <= b; ++m)
-            sum += sums[m];
+            sum += sums.marks[m];
         out[f] = float(sum / double(b - a + 1)) * scale;
+        if (clean) (*clean)[f] = out[f];
+    }
+    if (clean) {
+        const float offset = float(zero) + x0;
+        size_t f = 0;
+        for (const KEY_CLICK& c : clicks) {
+            const long s0 = marks[0] + c.a * cell, s1 = marks[0] + c.b * cell;
+            f = std::max(f,
+                         size_t(std::upper_bound(ws.b.begin(), ws.b.end(), s0 - 1) - ws.b.begin()));
+            for (; f < used && ws.a[f] < s1; ++f)
+                (*clean)[f] = WithoutClicks(p, offset, rate, marks.back(), ws.a[f], ws.b[f], clicks,
+                                            marks[0], cell) *
+                              scale;
+            if (f > 0) --f; // the next click may share the last frame
+        }
     }
     return out;
 }
 } // namespace
 
-std::vector<float> HighPassLevel(SOFTCHAN_WAVE& w, long frames, long recorded) {
+std::vector<float> HighPassLevel(SOFTCHAN_WAVE& w, long frames, long recorded,
+                                 std::vector<float>* clean) {
     recorded = std::min(recorded, w.RtnNel());
-    if (!w.HasSamples()) return std::vector<float>(size_t(std::max(0L, frames)), 0.0f);
+    if (!w.HasSamples()) {
+        if (clean) clean->assign(size_t(std::max(0L, frames)), 0.0f);
+        return std::vector<float>(size_t(std::max(0L, frames)), 0.0f);
+    }
     if (w.BytesPerSample() == 2)
-        return Level(w, reinterpret_cast<const int16_t*>(w.SampleData()), frames, recorded);
-    return Level(w, w.SampleData(), frames, recorded);
+        return Level(w, reinterpret_cast<const int16_t*>(w.SampleData()), frames, recorded, clean);
+    return Level(w, w.SampleData(), frames, recorded, clean);
 }

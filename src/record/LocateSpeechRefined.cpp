@@ -63,8 +63,10 @@ constexpr float kReach = 0.7f;
 // Such a word reaches at least 5 % of the speech's peak (-26 dB): a breath
 // before the speech stays under it.
 constexpr float kQuietWord = 0.05f;
-// Runs of speech start at 5 % of the recording's peak or more.
+// Runs of speech start at 5 % of the recording's peak or more, held for 4
+// frames in a row in levels without clicks.
 constexpr float kSeed = 0.05f;
+constexpr long kCore = 4;
 // Past the followed end, a mean of 9 frames more than 4 spreads of such means
 // above the floor is still speech (a long faint final consonant), within
 // 0.15 s of that end; the spread is measured on at least 20 such means of
@@ -256,12 +258,14 @@ long Held(const LEVELS& lv, long m, Run r, float level) {
 // pops, knocks: see step 4), keeping the nearest dropped one on either side
 // in r.before and r.after. A run sounds where it stands out of the floor by
 // more than `sounds`.
+bool IsBurst(const LEVELS& lv, long m, float edge, float sounds, const Run& run) {
+    return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
+           Held(lv, m, run, sounds) < kHeld;
+}
+
 void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
     std::vector<Run>& runs = r.speech;
-    auto burst = [&](const Run& run) {
-        return Extent(lv, m, run, edge) <= kMaxBurst ||
-               Sounding(lv, m, run, sounds) <= kMaxClicks || Held(lv, m, run, sounds) < kHeld;
-    };
+    auto burst = [&](const Run& run) { return IsBurst(lv, m, edge, sounds, run); };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
         runs.pop_back();
@@ -271,18 +275,41 @@ void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
     runs.erase(runs.begin(), first);
 }
 
-// Runs of frames at or above `on` among the first m, gaps under `join` frames
-// joined, with the bursts at either end dropped (DropBursts).
-RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join) {
-    RUNS r;
-    std::vector<Run>& runs = r.speech;
+// Which of the first m frames are at or above `on` for `core` frames in a
+// row or more.
+std::vector<char> Loud(const std::vector<float>& v, long m, float on, long core) {
+    std::vector<char> held(size_t(m), 0);
+    for (long i = 0; i < m;) {
+        long j = i;
+        while (j < m && v[size_t(j)] >= on)
+            ++j;
+        if (j - i >= core) std::fill(held.begin() + i, held.begin() + j, 1);
+        i = j + 1;
+    }
+    return held;
+}
+
+// Runs of the first m frames for which `in` holds, gaps under `join` frames
+// joined.
+template <typename IN> std::vector<Run> RunsOf(long m, long join, IN in) {
+    std::vector<Run> runs;
     for (long i = 0; i < m; ++i) {
-        if (lv.v[size_t(i)] < on) continue;
+        if (!in(i)) continue;
         if (!runs.empty() && i - runs.back().b - 1 < join)
             runs.back().b = i;
         else
             runs.push_back({i, i});
     }
+    return runs;
+}
+
+// Runs of speech among the first m frames (those held at `on` for `core`
+// frames in a row, Loud), gaps under `join` frames joined, with the bursts at
+// either end dropped (DropBursts).
+RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join, long core) {
+    RUNS r;
+    const std::vector<char> loud = Loud(lv.v, m, on, core);
+    r.speech = RunsOf(m, join, [&](long i) { return loud[size_t(i)] != 0; });
     DropBursts(lv, m, edge, std::sqrt(edge * (on - lv.floor)), r);
     return r;
 }
@@ -414,8 +441,8 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     return b;
 }
 
-RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join) {
-    return SpeechRuns(LEVELS{v, b.floor.mean, b.measured.mean}, m, b.on, b.edge, join);
+RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join, long core) {
+    return SpeechRuns(LEVELS{v, b.floor.mean, b.measured.mean}, m, b.on, b.edge, join, core);
 }
 
 // The floor measured again up to shortly after the loud part of the speech,
@@ -424,7 +451,7 @@ RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join)
 // drawn from it. Kept as they are when those frames hold too few quiet ones,
 // or read louder than the recording's floor (speech from 0 s whose weak end
 // fills the time after it).
-void Remeasure(const std::vector<float>& v, long m, long join, float quantum, BOUNDS& b,
+void Remeasure(const std::vector<float>& v, long m, long join, long core, float quantum, BOUNDS& b,
                RUNS& runs) {
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
@@ -433,7 +460,7 @@ void Remeasure(const std::vector<float>& v, long m, long join, float quantum, BO
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
         return;
-    RUNS again = SpeechRuns(near, v, m, join);
+    RUNS again = SpeechRuns(near, v, m, join, core);
     if (again.speech.empty()) return;
     const float longEdge = b.longEdge;
     b = near;
@@ -471,9 +498,26 @@ float RoomLevel(const LEVELS& lv, long m, long a, long b, float loud) {
     return std::min(top, kRoomMedian * *middle);
 }
 
-// The search on frames v, one per `step` elements of the curve ch.
-int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
-           float recordedSeconds, float quantum) {
+// From frame s, the first frame of a click that ends within `join` frames
+// before it and after `stop` (a stop's burst that opens the word, taken for a
+// click), or s when there is none: a click stands out of the frames without
+// clicks v in the frames with them by more than edge.
+long ClickBefore(const std::vector<float>& v, const std::vector<float>& raw, long s, long stop,
+                 float edge, long join) {
+    auto click = [&](long i) { return raw[size_t(i)] - v[size_t(i)] > edge; };
+    for (long i = s - 1; i > stop && s - i <= join; --i) {
+        if (!click(i)) continue;
+        while (i - 1 > stop && click(i - 1))
+            --i;
+        return i;
+    }
+    return s;
+}
+
+// The search on frames v (key clicks left out), one per `step` elements of
+// the curve ch; raw, when given, is the same with the clicks.
+int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vector<float>* raw,
+           CRngFlt& range, float recordedSeconds, float quantum) {
     const long n = ch.RtnNel();
     const float dt = ch.fDt;
     const long m = recordedSeconds >= 0.0f ? FramesWithin(v, recordedSeconds) : RecordedFrames(v);
@@ -481,10 +525,15 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
     BOUNDS b = Bounds(v, m, quantum);
     if (!b.Valid()) return 0;
     const long join = std::lround(kJoin / kFrame), runJoin = std::lround(kRunJoin / kFrame);
-    RUNS runs = SpeechRuns(b, v, m, runJoin);
+    // Without the samples, a click is still in the frames: a loud frame then
+    // starts a run, so that a click becomes a run of its own, dropped as a
+    // burst, that bounds the edges. Without clicks, speech holds its level
+    // (the room's own bumps do not).
+    const long core = raw ? kCore : 1;
+    RUNS runs = SpeechRuns(b, v, m, runJoin, core);
     if (runs.speech.empty()) return 0;
 
-    Remeasure(v, m, runJoin, quantum, b, runs);
+    Remeasure(v, m, runJoin, core, quantum, b, runs);
     const LEVELS lv{v, b.floor.mean, b.measured.mean};
 
     const float follow =
@@ -497,8 +546,9 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
     const long reach = std::lround(kReach / kFrame);
     const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
-    const long s = Reach(lv, first.a, s0, -1, follow, std::lround(kJoinStart / kFrame), reach,
-                         kQuietWord * top);
+    const long joinStart = std::lround(kJoinStart / kFrame);
+    long s = Reach(lv, first.a, s0, -1, follow, joinStart, reach, kQuietWord * top);
+    if (raw) s = ClickBefore(v, *raw, s, s0, follow, joinStart);
     long e = Reach(lv, last.b, e0, 1, follow, join, reach, kQuietWord * top);
     if (b.longEdge > 0.0f) e = LongOutward(lv, e, e0, b.longEdge, std::lround(kLongReach / kFrame));
 
@@ -510,8 +560,8 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, CRngFlt& range,
     return 1;
 }
 
-int LocateOn(SOFTCHAN& ch, const std::vector<float>* own, CRngFlt& range, float recordedSeconds,
-             float quantum) {
+int LocateOn(SOFTCHAN& ch, const std::vector<float>* own, const std::vector<float>* raw,
+             CRngFlt& range, float recordedSeconds, float quantum) {
     const long n = ch.RtnNel();
     const float dt = ch.fDt;
     range.Lo = kDefaultStart;
@@ -521,18 +571,25 @@ int LocateOn(SOFTCHAN& ch, const std::vector<float>* own, CRngFlt& range, float 
     const long step = std::max(1L, std::lround(kFrame / dt));
     const size_t frames = size_t((n - 1) / step + 1);
     if (own && own->size() == frames)
-        return Locate(ch, step, *own, range, recordedSeconds, quantum);
-    return Locate(ch, step, Frames(ch, step), range, recordedSeconds, quantum);
+        return Locate(ch, step, *own, raw && raw->size() == frames ? raw : nullptr, range,
+                      recordedSeconds, quantum);
+    return Locate(ch, step, Frames(ch, step), nullptr, range, recordedSeconds, quantum);
 }
 } // namespace
 
 int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds, float quantum) {
-    return LocateOn(curve, nullptr, range, recordedSeconds, quantum);
+    return LocateOn(curve, nullptr, nullptr, range, recordedSeconds, quantum);
 }
 
 int LocateSpeechRefined(SOFTCHAN& curve, const std::vector<float>& frames, CRngFlt& range,
                         float recordedSeconds, float quantum) {
-    return LocateOn(curve, &frames, range, recordedSeconds, quantum);
+    return LocateOn(curve, &frames, nullptr, range, recordedSeconds, quantum);
+}
+
+int LocateSpeechRefined(SOFTCHAN& curve, const std::vector<float>& frames,
+                        const std::vector<float>& clean, CRngFlt& range, float recordedSeconds,
+                        float quantum) {
+    return LocateOn(curve, &clean, &frames, range, recordedSeconds, quantum);
 }
 
 int LocateSpeechRefined(const SOFTCHANNELS& channels, int chan, CRngFlt& range) {

@@ -83,6 +83,12 @@ int LocateSpeechRefined(SOFTCHAN& curve, CRngFlt& range, float recordedSeconds =
 // the times.
 int LocateSpeechRefined(SOFTCHAN& curve, const std::vector<float>& frames, CRngFlt& range,
                         float recordedSeconds, float quantum);
+// The same on levels without key clicks (`clean`, HighPassLevel), with
+// `frames` the levels with them: a click just before the start found is
+// taken as the burst of a stop opening the word and kept.
+int LocateSpeechRefined(SOFTCHAN& curve, const std::vector<float>& frames,
+                        const std::vector<float>& clean, CRngFlt& range, float recordedSeconds,
+                        float quantum);
 // The same on channel chan of the list; a missing channel gives 0 with the
 // range (0.25, 0.25).
 int LocateSpeechRefined(const SOFTCHANNELS& channels, int chan, CRngFlt& range);

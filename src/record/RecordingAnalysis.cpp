@@ -117,9 +117,11 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
 
     result.range = CRngFlt(0.0f, 0.0f);
     if (locator == LOCATOR_REFINED) {
-        const std::vector<float> frames = HighPassLevel(w, result.nPoints, RecordedSamples(w));
-        result.bLocated =
-            LocateSpeechRefined(*volume, frames, result.range, RecordedSeconds(w), LevelStep(w));
+        std::vector<float> clean;
+        const std::vector<float> frames =
+            HighPassLevel(w, result.nPoints, RecordedSamples(w), &clean);
+        result.bLocated = LocateSpeechRefined(*volume, frames, clean, result.range,
+                                              RecordedSeconds(w), LevelStep(w));
     } else {
         result.bLocated = LocateSpeech(*volume, result.range);
     }
