@@ -6,6 +6,7 @@
 #include "record/RecordingAnalysis.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -107,4 +108,52 @@ TEST(HighPassLevel, NothingIsReadAfterWhatWasRecorded) {
     for (long f = 51; f < Frames(1.0); ++f)
         EXPECT_EQ(v[size_t(f)], 0.0f) << f;
     EXPECT_TRUE(HighPassLevel(*w, 3, 0) == std::vector<float>(3, 0.0f));
+}
+
+namespace {
+// Room noise of about `level` counts (a fixed pseudo-random sequence).
+double Noise(double t, double level) {
+    uint32_t x = uint32_t(std::lround(t * 48000.0)) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return level * (double(x % 20001u) / 10000.0 - 1.0);
+}
+
+// A key click at t0: 3 ms of noise decaying in 1 ms on a 300 Hz thump
+// decaying in 2 ms, peak about `peak` counts.
+double Click(double t, double t0, double peak) {
+    const double d = t - t0;
+    if (d < 0.0 || d >= 0.008) return 0.0;
+    return peak * (Noise(t * 3.1, 1.0) * std::exp(-d / 0.001) +
+                   0.5 * std::sin(2 * kPi * 300 * d) * std::exp(-d / 0.002));
+}
+} // namespace
+
+// A key press and its release 40 ms later in room noise: the level with the
+// clicks reads them; the level without them reads the room there as the same
+// take without the clicks does (within 35 % at the clicks, where the room's
+// samples are taken at its mean level, and to the last bits elsewhere). A
+// take without clicks reads the same either way.
+TEST(HighPassLevel, KeyClicksAreLeftOutOfTheCleanLevel) {
+    for (int bits : {16, 8}) {
+        const double room = bits == 16 ? 60.0 : 1.5, peak = bits == 16 ? 12000.0 : 100.0;
+        auto plain = Wave(bits, 2.0, [&](double t) { return Noise(t, room); });
+        auto clicked = Wave(bits, 2.0, [&](double t) {
+            return Noise(t, room) + Click(t, 1.0, peak) + Click(t, 1.04, 0.7 * peak);
+        });
+        std::vector<float> plainClean, clickedClean;
+        const std::vector<float> p =
+            HighPassLevel(*plain, Frames(2.0), plain->RtnNel(), &plainClean);
+        const std::vector<float> c =
+            HighPassLevel(*clicked, Frames(2.0), clicked->RtnNel(), &clickedClean);
+        EXPECT_TRUE(plainClean == p) << bits;
+        EXPECT_GT(c[100], 5.0f * p[100]) << bits;
+        EXPECT_GT(std::max(c[104], c[105]), 5.0f * p[104]) << bits;
+        for (long f = 0; f < Frames(2.0); ++f) {
+            const bool near = (f >= 99 && f <= 102) || (f >= 103 && f <= 106);
+            EXPECT_NEAR(clickedClean[size_t(f)], p[size_t(f)], (near ? 0.35 : 0.001) * p[size_t(f)])
+                << bits << " frame " << f;
+        }
+    }
 }

@@ -9,10 +9,14 @@
 #include "record/AnalyseFile.h"
 #include "record/LocateSpeech.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
 #include <vector>
 
 using namespace rectest;
@@ -304,7 +308,7 @@ TEST(LocateSpeechRefined, NothingAboveTheFloorLeavesTheDefaults) {
         SOFTCHAN* volume = r.list.GetChan(a.iVolumeChan);
         EXPECT_FLOAT_EQ(a.range.Lo, last < 0 ? 0.25f : 0.0f) << c.name;
         EXPECT_FLOAT_EQ(a.range.Hi, last < 0 ? volume->fDt * float(volume->RtnNel() - 1)
-                                            : r.wave->TimeOfIndex(last))
+                                             : r.wave->TimeOfIndex(last))
             << c.name;
     }
     SOFTCHANNELS list;
@@ -460,8 +464,13 @@ TEST(LocateSpeechRefined, QuietWordFarFromTheSpeechIsKept) {
              0,
              0},
         };
-        const CASE breath{"breath before", take, {{HISS, 0.3, 0.6, 1.1}, {VOICE, 0.85, 1.25, 60}},
-                          0.85, 1.25, 0, 0};
+        const CASE breath{"breath before",
+                          take,
+                          {{HISS, 0.3, 0.6, 1.1}, {VOICE, 0.85, 1.25, 60}},
+                          0.85,
+                          1.25,
+                          0,
+                          0};
         const OUTCOME b = Analyse(breath, LOCATOR_REFINED);
         EXPECT_TRUE(Good(breath, b)) << take.dc << ": " << b.range.Lo << " " << b.range.Hi;
         for (const CASE& c : cases) {
@@ -516,8 +525,9 @@ namespace {
 // The refined locator on high-passed levels (the first of `points`, the rest
 // read as 0; with the changes of a key press, when given), as the analysis
 // calls it for a take of `seconds` recorded.
+// With `clean`, the levels are passed as levels without key clicks.
 OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, float step,
-                 const std::vector<realtakes::FRAME>& changes = {}) {
+                 const std::vector<realtakes::FRAME>& changes = {}, bool clean = false) {
     SOFTCHANNELS list;
     auto* curve = new SOFTCHAN_XMS(0, points, 0.01f, "Volume", "", "Sec", "Time");
     list.AddChan(curve);
@@ -526,7 +536,8 @@ OUTCOME OnLevels(const float* levels, size_t count, long points, float seconds, 
     for (const realtakes::FRAME& c : changes)
         frames[size_t(c.index)] = c.level;
     CRngFlt range;
-    const int located = LocateSpeechRefined(*curve, frames, range, seconds, step);
+    const int located = clean ? LocateSpeechRefined(*curve, frames, frames, range, seconds, step)
+                              : LocateSpeechRefined(*curve, frames, range, seconds, step);
     return {range, located};
 }
 } // namespace
@@ -549,12 +560,22 @@ TEST(LocateSpeechRefined, KeyClickOnTheRoomsOwnBumpsMovesNothing) {
         float seconds, step;
         double moved, press; // the most the end may move; where the press is
     };
-    for (const PAIR& p :
-         {PAIR{kPlainWord8, std::size(kPlainWord8), {std::begin(kClicks8), std::end(kClicks8)},
-               kPlainWord8Points, kPlainWord8Seconds, 7.8125f, 0.0101, 2.19 + 0.937},
-          PAIR{kPlainWord16, std::size(kPlainWord16), {std::begin(kClicks16), std::end(kClicks16)},
-               kPlainWord16Points, kPlainWord16Seconds, 1000.0f / 32768.0f, 0.1101,
-               0.601 + 0.732}}) {
+    for (const PAIR& p : {PAIR{kPlainWord8,
+                               std::size(kPlainWord8),
+                               {std::begin(kClicks8), std::end(kClicks8)},
+                               kPlainWord8Points,
+                               kPlainWord8Seconds,
+                               7.8125f,
+                               0.0101,
+                               2.19 + 0.937},
+                          PAIR{kPlainWord16,
+                               std::size(kPlainWord16),
+                               {std::begin(kClicks16), std::end(kClicks16)},
+                               kPlainWord16Points,
+                               kPlainWord16Seconds,
+                               1000.0f / 32768.0f,
+                               0.1101,
+                               0.601 + 0.732}}) {
         const OUTCOME plain = OnLevels(p.plain, p.count, p.points, p.seconds, p.step);
         const OUTCOME clicked = OnLevels(p.plain, p.count, p.points, p.seconds, p.step, p.clicks);
         ASSERT_EQ(plain.located, 1);
@@ -563,6 +584,41 @@ TEST(LocateSpeechRefined, KeyClickOnTheRoomsOwnBumpsMovesNothing) {
         EXPECT_LT(clicked.range.Hi, p.press) << p.step;
         EXPECT_EQ(clicked.range.Lo, plain.range.Lo) << p.step;
     }
+}
+
+// A stop's burst that opens a word reads as a key click, and is left out of
+// the level without clicks: one ending within 0.08 s before the word's start
+// is kept with the word; one farther before it is not.
+TEST(LocateSpeechRefined, ClickJustBeforeTheStartIsTheWordsBurst) {
+    const long points = 300;
+    std::vector<float> clean(static_cast<size_t>(points));
+    for (long i = 0; i < points; ++i)
+        clean[size_t(i)] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
+    SOFTCHANNELS list;
+    auto* curve = new SOFTCHAN_XMS(0, points, 0.01f, "Volume", "", "Sec", "Time");
+    list.AddChan(curve);
+    CRngFlt alone, near, far;
+    ASSERT_EQ(LocateSpeechRefined(*curve, clean, clean, alone, 3.0f, 0.0f), 1);
+    std::vector<float> raw = clean;
+    raw[95] = raw[96] = 40.0f; // ends 0.04 s before the word
+    ASSERT_EQ(LocateSpeechRefined(*curve, raw, clean, near, 3.0f, 0.0f), 1);
+    raw = clean;
+    raw[88] = raw[89] = 40.0f; // ends 0.11 s before it
+    ASSERT_EQ(LocateSpeechRefined(*curve, raw, clean, far, 3.0f, 0.0f), 1);
+    EXPECT_NEAR(near.Lo, 0.95 - 0.1, 0.011) << alone.Lo;
+    EXPECT_EQ(far.Lo, alone.Lo);
+    EXPECT_GT(alone.Lo, 0.95 - 0.1 + 0.02);
+    EXPECT_EQ(near.Hi, alone.Hi);
+}
+
+// A real 16-bit take without speech, its key clicks left out, whose room
+// stands up to 3 times its floor for a frame or two at a time: nothing there
+// holds the speech level for 4 frames in a row, and no speech is reported.
+TEST(LocateSpeechRefined, RoomsOwnBumpsAreNoSpeech) {
+    using namespace realtakes;
+    const OUTCOME o = OnLevels(kRoomOnly16, std::size(kRoomOnly16), kRoomOnly16Points,
+                               kRoomOnly16Seconds, 1000.0f / 32768.0f, {}, true);
+    EXPECT_EQ(o.located, 0) << o.range.Lo << " " << o.range.Hi;
 }
 
 // A real 16-bit take ("u", speech 0.121 to 0.526 s) whose room sounds in
@@ -577,4 +633,62 @@ TEST(LocateSpeechRefined, BurstyRoomDoesNotCarryTheEndAlong) {
     EXPECT_GE(o.range.Hi, 0.526 - 0.010);
     EXPECT_LE(o.range.Hi, 0.526 + 0.4);
     EXPECT_LE(o.range.Lo, 0.121);
+}
+
+namespace {
+// The 8-bit samples of a WAV file with a plain 44-byte header.
+std::vector<uint8_t> Samples8(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (!f) return bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    if (bytes.size() < 44 || std::memcmp(bytes.data() + 36, "data", 4) != 0) return {};
+    return std::vector<uint8_t>(bytes.begin() + 44, bytes.end());
+}
+
+// A key click at sample k0 in counts: noise decaying in 1 ms on a 300 Hz
+// thump decaying in 2 ms, 8 ms long.
+double KeyClickAt(long i, long k0, double peak) {
+    const double d = double(i - k0) / kRate;
+    if (d < 0.0 || d >= 0.008) return 0.0;
+    return peak * (Hash(i, 5) * std::exp(-d / 0.001) +
+                   0.5 * std::sin(2.0 * M_PI * 300.0 * d) * std::exp(-d / 0.002));
+}
+} // namespace
+
+// A real 8-bit take of "khou" (speech 0.760 to 1.276 s, its end fading into
+// the room) and the same take with a key press and its release, at 28 to 80
+// counts, 0.26 to 0.6 s after the word: the refined range is the same to the
+// bit. The clicks are left out of the level it reads; on the level with them,
+// the end follows the room's sound on to the first click.
+TEST(LocateSpeechRefined, KeyPressAfterARealTakeMovesNothing) {
+    const std::vector<uint8_t> take = Samples8(std::string(VOK_TEST_DATA_DIR) + "/khou-8bit.wav");
+    ASSERT_GT(take.size(), size_t(2 * kRate));
+    const double seconds = double(take.size()) / kRate;
+    auto analyse = [&](const std::function<uint8_t(long)>& sample) {
+        Recording r(5, seconds, sample);
+        RECORDING_ANALYSIS a;
+        EXPECT_EQ(AnalyseRecording(r.list, 0, a, LOCATOR_REFINED), 1);
+        return OUTCOME{a.range, a.bLocated};
+    };
+    const OUTCOME plain = analyse([&](long i) { return take[size_t(i)]; });
+    ASSERT_EQ(plain.located, 1);
+    EXPECT_LE(plain.range.Lo, 0.760);
+    EXPECT_GE(plain.range.Hi, 1.276);
+    for (double after : {0.261, 0.4, 0.6}) {
+        for (double peak : {40.0, 80.0}) {
+            const long press = std::lround((1.276 + after) * kRate),
+                       release = press + std::lround(0.04 * kRate);
+            const OUTCOME clicked = analyse([&](long i) {
+                const double x = double(take[size_t(i)]) + KeyClickAt(i, press, peak) +
+                                 KeyClickAt(i, release, 0.7 * peak);
+                return uint8_t(std::lround(std::clamp(x, 0.0, 255.0)));
+            });
+            EXPECT_EQ(Bits(clicked.range.Lo), Bits(plain.range.Lo)) << after << " " << peak;
+            EXPECT_EQ(Bits(clicked.range.Hi), Bits(plain.range.Hi))
+                << after << " " << peak << ": " << clicked.range.Hi << " " << plain.range.Hi;
+        }
+    }
 }
