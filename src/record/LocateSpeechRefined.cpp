@@ -93,6 +93,7 @@ struct FLOOR {
 struct LEVELS {
     const std::vector<float>& v;
     float floor, measured;
+    bool silent = false; // the floor has frames silent to the bit
     float Deviation(long i) const {
         const float x = v[size_t(i)];
         return std::max({x - floor, measured - x, 0.0f});
@@ -316,8 +317,12 @@ RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join, long 
 
 // Whether frame i, among frames lo ... hi - 1, is still speech: it and the
 // frames centred on it stand out of the floor by more than edge on average.
+// Over a floor silent to the bit, where no noise can lift a frame, a frame
+// standing out by twice edge is speech alone (a stop's release after its
+// closure, one or two frames long).
 bool Active(const LEVELS& lv, long i, long lo, long hi, float edge) {
     if (!(lv.Deviation(i) > edge)) return false;
+    if (lv.silent && lv.Deviation(i) > 2.0f * edge) return true;
     const long a = std::max(lo, i - kEdgeHalf), b = std::min(hi, i + kEdgeHalf + 1);
     float sum = 0.0f;
     for (long j = a; j < b; ++j)
@@ -534,7 +539,7 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vect
     if (runs.speech.empty()) return 0;
 
     Remeasure(v, m, runJoin, core, quantum, b, runs);
-    const LEVELS lv{v, b.floor.mean, b.measured.mean};
+    const LEVELS lv{v, b.floor.mean, b.measured.mean, b.measured.zero};
 
     const float follow =
         std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));

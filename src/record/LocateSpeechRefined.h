@@ -1,8 +1,9 @@
 // A speech locator that keeps the weak edges of words: it measures the noise
 // floor of the recording itself and takes as speech whatever stands clearly
 // above it, instead of a share of the loudest moment. The analysis gives it
-// the recording's high-passed level (HighPassLevel.h); on a level curve alone
-// it works the same.
+// the recording's high-passed level (HighPassLevel.h) with its key clicks
+// left out and, beside it, the same level with them; on a level curve alone
+// it works the same, the clicks in it.
 //
 // On frames of 0.01 s:
 //   1. the unrecorded tail (a run of identical values at the end, as left by a
@@ -15,9 +16,10 @@
 //      the bit (under a hundredth of a sample step) at least 7 % of one step
 //      (at 8 bits a quiet room toggles by one step);
 //   3. speech frames stand clearly above the floor (8 spreads, and at least
-//      40 %) and reach 5 % of the recording's peak; runs of them closer than
-//      0.2 s are joined (stop closures, short pauses, a short final consonant
-//      after a pause);
+//      40 %) and reach 5 % of the recording's peak, on a level without clicks
+//      for 4 frames in a row (the room's own bumps do not); runs of them
+//      closer than 0.2 s are joined (stop closures, short pauses, a short
+//      final consonant after a pause);
 //   4. runs at either end are dropped as bursts, and the edges are not
 //      followed into them, when they stand out of the floor for at most 0.05 s
 //      with their fringe (key clicks, pops), or sound (stand out by the
@@ -56,8 +58,13 @@
 //      floor frames (at least 20 of them, of the frames of step 5 or else of
 //      the whole recording; with fewer the step is skipped) and taken as at
 //      least a third of the single frames' spread;
-//   9. the result is widened by 0.1 s before the start and 0.12 s after the
+//   9. a key click ending within 0.08 s before the start found is taken as
+//      the burst of a stop that opens the word, and the start moves to it;
+//  10. the result is widened by 0.1 s before the start and 0.12 s after the
 //      end.
+// Over a floor silent to the bit, step 6 takes a frame that stands out by
+// twice as much as speech alone, without the average (no noise lifts it: a
+// stop's release after its closure).
 // Speech may start at 0 s; nothing is left unsearched at the start.
 #pragma once
 #include "../support/Range.h"

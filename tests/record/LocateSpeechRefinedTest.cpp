@@ -611,6 +611,28 @@ TEST(LocateSpeechRefined, ClickJustBeforeTheStartIsTheWordsBurst) {
     EXPECT_EQ(near.Hi, alone.Hi);
 }
 
+// An 8-bit take in digital silence (one step 7.8125): a word, a stop's
+// closure of 0.14 s in silence, and its release, two frames at 0.3 of a
+// step. No noise can lift a frame there, so the release is kept though the
+// frames around it, averaged, would not pass; half as loud, it is not.
+TEST(LocateSpeechRefined, ReleaseAfterAClosureInDigitalSilenceIsKept) {
+    for (float release : {2.4f, 1.2f}) {
+        std::vector<float> v(300, 0.0f);
+        for (long i = 80; i < 100; ++i)
+            v[size_t(i)] = 30.0f;
+        v[114] = v[115] = release;
+        SOFTCHANNELS list;
+        auto* curve = new SOFTCHAN_XMS(0, long(v.size()), 0.01f, "Volume", "", "Sec", "Time");
+        list.AddChan(curve);
+        CRngFlt range;
+        ASSERT_EQ(LocateSpeechRefined(*curve, v, v, range, 3.0f, 7.8125f), 1);
+        if (release > 2.0f)
+            EXPECT_NEAR(range.Hi, 1.16 + 0.12, 0.011) << release;
+        else
+            EXPECT_NEAR(range.Hi, 1.00 + 0.12, 0.011) << release;
+    }
+}
+
 // A real 16-bit take without speech, its key clicks left out, whose room
 // stands up to 3 times its floor for a frame or two at a time: nothing there
 // holds the speech level for 4 frames in a row, and no speech is reported.
