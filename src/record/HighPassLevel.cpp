@@ -245,11 +245,13 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     const std::vector<KEY_CLICK> clicks =
         FindKeyClicks(CellLevels(sums.cells, marks, cell), kLeast);
     const float scale = std::fabs(w.info.fGain * w.info.fResolution);
+    size_t k = 0; // the first mark of the window: the windows start in order
     for (size_t f = 0; f < used; ++f) {
         const long a = ws.a[f], b = ws.b[f];
-        const auto k = std::lower_bound(marks.begin(), marks.end(), a) - marks.begin();
+        while (marks[k] < a)
+            ++k;
         double sum = 0.0;
-        for (auto m = size_t(k); marks[m] <= b; ++m)
+        for (size_t m = k; marks[m] <= b; ++m)
             sum += sums.marks[m];
         out[f] = float(sum / double(b - a + 1)) * scale;
         if (clean) (*clean)[f] = out[f];
