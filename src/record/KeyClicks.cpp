@@ -40,7 +40,7 @@ struct BOUNDS {
     std::vector<float> low, high;
     float Below(long a, long b) const { // at most the median of cells a ... b - 1
         float x = INFINITY;
-        for (long j = (a + kLow - 1) / kLow; (j + 1) * kLow <= b; ++j)
+        for (long j = (std::max(a, 0L) + kLow - 1) / kLow; (j + 1) * kLow <= b; ++j)
             x = std::min(x, low[size_t(j)]);
         return x;
     }
