@@ -163,8 +163,9 @@ SUMS MarkSums(const S* p, int zero, float x0, double rate, const std::vector<lon
             inCell[0] += x;
             inCell[1] += y;
             if (--left == 0) {
-                // A later lane's cell is one an earlier lane has run into:
-                // both are past their start, so either value is right.
+                // Two lanes pass the cells where their stretches meet: the
+                // later lane first, in its warm-up, then the earlier one,
+                // settled, whose value stays.
                 for (int l = 0; l < kLanes; ++l) {
                     if (cellAt[l] >= 0 && cellAt[l] < cells)
                         out.cells[size_t(cellAt[l])] = inCell[l / kWidth][l % kWidth];
@@ -243,7 +244,8 @@ std::vector<float> Level(SOFTCHAN_WAVE& w, const S* p, long frames, long recorde
     // The level with the clicks and without them: a click's samples count at
     // the level of the sound around it.
     const std::vector<KEY_CLICK> clicks =
-        FindKeyClicks(CellLevels(sums.cells, marks, cell), kLeast);
+        clean ? FindKeyClicks(CellLevels(sums.cells, marks, cell), kLeast)
+              : std::vector<KEY_CLICK>{};
     const float scale = std::fabs(w.info.fGain * w.info.fResolution);
     size_t k = 0; // the first mark of the window: the windows start in order
     for (size_t f = 0; f < used; ++f) {

@@ -259,14 +259,12 @@ long Held(const LEVELS& lv, long m, Run r, float level) {
 // pops, knocks: see step 4), keeping the nearest dropped one on either side
 // in r.before and r.after. A run sounds where it stands out of the floor by
 // more than `sounds`.
-bool IsBurst(const LEVELS& lv, long m, float edge, float sounds, const Run& run) {
-    return Extent(lv, m, run, edge) <= kMaxBurst || Sounding(lv, m, run, sounds) <= kMaxClicks ||
-           Held(lv, m, run, sounds) < kHeld;
-}
-
 void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
     std::vector<Run>& runs = r.speech;
-    auto burst = [&](const Run& run) { return IsBurst(lv, m, edge, sounds, run); };
+    auto burst = [&](const Run& run) {
+        return Extent(lv, m, run, edge) <= kMaxBurst ||
+               Sounding(lv, m, run, sounds) <= kMaxClicks || Held(lv, m, run, sounds) < kHeld;
+    };
     while (!runs.empty() && burst(runs.back())) {
         r.after = runs.back();
         runs.pop_back();
