@@ -12,13 +12,10 @@
 #include "BenchSupport.h"
 #include "capture/WavWriter.h"
 #include "channels/SoftChanWave.h"
-#include "record/HighPassLevel.h"
 #include "record/LocateSpeech.h"
-#include "record/LocateSpeechRefined.h"
 #include "record/RecordingAnalysis.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +49,9 @@ BENCHMARK(BM_AnalyseRecording)
     ->Unit(benchmark::kMillisecond);
 
 // One locator alone, after the rest of the analysis of a 300-s recording: the
-// standard one on the "Volume" curve; the refined one with the high-passed
-// level it reads from the samples, told, as the analysis tells it, that all
-// 300 s were recorded.
+// standard one on the "Volume" curve; the refined one as the analysis runs it
+// (LocateRefinedInRecording: the high-passed level of the samples, its key
+// clicks found and left out).
 void BM_LocateSpeech(benchmark::State& state) {
     const long seconds = 300;
     const int locator = int(state.range(0));
@@ -63,17 +60,12 @@ void BM_LocateSpeech(benchmark::State& state) {
     AnalyseRecording(rec.list, 0, analysis);
     SOFTCHAN& curve = *rec.list.GetChan(analysis.iVolumeChan);
     auto& wave = static_cast<SOFTCHAN_WAVE&>(*rec.list.GetChan(0));
-    const float step = std::fabs(wave.info.fGain * wave.info.fResolution);
     CRngFlt range;
     int located = 0;
     for (auto _ : state) {
-        if (locator == LOCATOR_REFINED) {
-            const std::vector<float> frames =
-                HighPassLevel(wave, analysis.nPoints, seconds * bench::kRate);
-            located = LocateSpeechRefined(curve, frames, range, float(seconds), step);
-        } else {
-            located = LocateSpeech(curve, range);
-        }
+        located = locator == LOCATOR_REFINED
+                      ? LocateRefinedInRecording(wave, curve, analysis.nPoints, range)
+                      : LocateSpeech(curve, range);
         benchmark::DoNotOptimize(range);
     }
     state.counters["located"] = located;

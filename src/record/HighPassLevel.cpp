@@ -19,6 +19,8 @@ constexpr double kCutoff = 150.0; // Hz
 constexpr double kFrame = 0.01;   // seconds per frame and per window
 constexpr double kWarmUp = 0.03;  // seconds each stretch starts early
 constexpr double kPi = 3.14159265358979323846;
+// The Q of the two second-order sections of a fourth-order Butterworth.
+constexpr double kQ1 = 0.54119610, kQ2 = 1.30656296;
 constexpr int kWidth = 4;          // lanes of one vector
 constexpr int kLanes = 2 * kWidth; // two vectors: two chains to overlap
 constexpr long kBlock = 256;       // steps read ahead
@@ -117,7 +119,7 @@ SUMS MarkSums(const S* p, int zero, float x0, double rate, const std::vector<lon
     long next = nextMark();
     const float offset = float(zero) + x0;
     // A fourth-order Butterworth: two sections, for each half of the lanes.
-    SECTION s1(rate, 0.54119610), s2(rate, 1.30656296), s3 = s1, s4 = s2;
+    SECTION s1(rate, kQ1), s2(rate, kQ2), s3 = s1, s4 = s2;
     LANES sum[2]{}, inCell[2]{};
     long left = cell; // steps to the end of the cell
     const long cells = long(out.cells.size());
@@ -197,7 +199,7 @@ std::vector<float> CellLevels(const std::vector<float>& sums, const std::vector<
 template <typename S>
 float WithoutClicks(const S* p, float offset, double rate, long last, long a, long b,
                     const std::vector<KEY_CLICK>& clicks, long origin, long cell) {
-    SECTION s1(rate, 0.54119610), s2(rate, 1.30656296);
+    SECTION s1(rate, kQ1), s2(rate, kQ2);
     double sum = 0.0;
     auto c = clicks.begin();
     for (long i = a - std::lround(kWarmUp * rate); i <= b; ++i) {

@@ -288,27 +288,20 @@ std::vector<char> Loud(const std::vector<float>& v, long m, float on, long core)
     return held;
 }
 
-// Runs of the first m frames for which `in` holds, gaps under `join` frames
-// joined.
-template <typename IN> std::vector<Run> RunsOf(long m, long join, IN in) {
-    std::vector<Run> runs;
-    for (long i = 0; i < m; ++i) {
-        if (!in(i)) continue;
-        if (!runs.empty() && i - runs.back().b - 1 < join)
-            runs.back().b = i;
-        else
-            runs.push_back({i, i});
-    }
-    return runs;
-}
-
 // Runs of speech among the first m frames (those held at `on` for `core`
 // frames in a row, Loud), gaps under `join` frames joined, with the bursts at
 // either end dropped (DropBursts).
 RUNS SpeechRuns(const LEVELS& lv, long m, float on, float edge, long join, long core) {
     RUNS r;
     const std::vector<char> loud = Loud(lv.v, m, on, core);
-    r.speech = RunsOf(m, join, [&](long i) { return loud[size_t(i)] != 0; });
+    std::vector<Run>& runs = r.speech;
+    for (long i = 0; i < m; ++i) {
+        if (!loud[size_t(i)]) continue;
+        if (!runs.empty() && i - runs.back().b - 1 < join)
+            runs.back().b = i;
+        else
+            runs.push_back({i, i});
+    }
     DropBursts(lv, m, edge, std::sqrt(edge * (on - lv.floor)), r);
     return r;
 }

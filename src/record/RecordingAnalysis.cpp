@@ -87,6 +87,12 @@ long VolumePointCount(long nel, float dt) {
     return long(p);
 }
 
+int LocateRefinedInRecording(SOFTCHAN_WAVE& w, SOFTCHAN& curve, long nPoints, CRngFlt& range) {
+    std::vector<float> clean;
+    const std::vector<float> frames = HighPassLevel(w, nPoints, RecordedSamples(w), &clean);
+    return LocateSpeechRefined(curve, frames, clean, range, RecordedSeconds(w), LevelStep(w));
+}
+
 int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& result,
                      int locator) {
     result = RECORDING_ANALYSIS();
@@ -116,15 +122,9 @@ int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& 
         volume->arr[int32_t(i)] = level->GetValAtTime(float(i) * kPointDt);
 
     result.range = CRngFlt(0.0f, 0.0f);
-    if (locator == LOCATOR_REFINED) {
-        std::vector<float> clean;
-        const std::vector<float> frames =
-            HighPassLevel(w, result.nPoints, RecordedSamples(w), &clean);
-        result.bLocated = LocateSpeechRefined(*volume, frames, clean, result.range,
-                                              RecordedSeconds(w), LevelStep(w));
-    } else {
-        result.bLocated = LocateSpeech(*volume, result.range);
-    }
+    result.bLocated = locator == LOCATOR_REFINED
+                          ? LocateRefinedInRecording(w, *volume, result.nPoints, result.range)
+                          : LocateSpeech(*volume, result.range);
     FitToRecorded(w, locator, result);
     return 1;
 }

@@ -6,8 +6,8 @@
 #pragma once
 #include "../channels/SoftChan.h"
 #include "../platform/Export.h"
-#include "RecordOptions.h"
 #include "../support/Range.h"
+#include "RecordOptions.h"
 
 class SOFTCHANNELS;
 class SOFTCHAN_WAVE;
@@ -65,3 +65,10 @@ VOK_API long VolumePointCount(long nel, float dt);
 // Runs on the dialog's thread; the channels must not be written meanwhile.
 VOK_API int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& result,
                              int locator = LOCATOR_SPEC);
+
+// Step 4 with the refined locator: the high-passed level of the samples
+// recorded in w, with its key clicks and without them, searched by
+// LocateSpeechRefined on the times of curve (nPoints points of 0.01 s).
+// Returns what it returns, with range.
+VOK_API int LocateRefinedInRecording(SOFTCHAN_WAVE& w, SOFTCHAN& curve, long nPoints,
+                                     CRngFlt& range);
