@@ -60,6 +60,9 @@ constexpr size_t kMinRoom = 20;
 // A quieter word up to 0.7 s from the speech is joined to it when it stands
 // out of the floor frame by frame for longer than a burst can.
 constexpr float kReach = 0.7f;
+// Within 0.3 s after the end, on a level without key clicks, 5 such frames
+// are enough: a lip or tongue sound closing a word is that short.
+constexpr float kBrief = 0.3f;
 // Such a word reaches at least 5 % of the speech's peak (-26 dB): a breath
 // before the speech stays under it.
 constexpr float kQuietWord = 0.05f;
@@ -201,15 +204,17 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m, float quantum) {
 }
 
 // The spread of the means of kLongFrames consecutive floor frames (all at
-// most limit) among the first m, or -1 when fewer than kMinLong such means are
-// found. The room noise is not white: the spread of a mean falls less than
-// with the square root of the frames it is taken over, so it is measured.
-float LongSpread(const std::vector<float>& v, long m, float limit) {
+// most limit, none touched by a key click) among the first m, or -1 when fewer
+// than kMinLong such means are found. The room noise is not white: the spread
+// of a mean falls less than with the square root of the frames it is taken
+// over, so it is measured. The level under a click is only estimated.
+float LongSpread(const std::vector<float>& v, long m, float limit,
+                 const std::vector<char>& clicked) {
     MOMENTS means;
     double window = 0.0;
     long run = 0;
     for (long i = 0; i < m; ++i) {
-        if (!(v[size_t(i)] <= limit)) {
+        if (!(v[size_t(i)] <= limit) || (!clicked.empty() && clicked[size_t(i)])) {
             run = 0;
             window = 0.0;
             continue;
@@ -338,36 +343,45 @@ long Outward(const LEVELS& lv, long from, long stop, int dir, float edge, long j
     return last;
 }
 
+// How far a sound may be joined to the speech, and from how many frames.
+struct REACH {
+    long frames;    // the sound starts within this many frames of the speech
+    long brief = 0; // ... and within these, kMaxBurst frames are enough
+};
+
 // From frame `from` in direction dir up to frame `stop` (not included), within
-// `reach` frames: the far end of the first stretch of more than kMaxBurst
-// consecutive frames that each stand above the floor by more than edge, one
-// of them at least `least` (a quiet word that never reaches the speech level,
-// not a breath), or -1 when there is none.
+// r.frames: the far end of the first stretch of more than kMaxBurst
+// consecutive frames (kMaxBurst within r.brief) that each stand above the
+// floor by more than edge, one of them at least `least` (a quiet word that
+// never reaches the speech level, not a breath), or -1 when there is none.
 // Each frame is judged alone: averaging would smear a short loud click over
 // enough frames to pass.
-long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, long reach,
-               float least) {
+long Sustained(const LEVELS& lv, long from, long stop, int dir, float edge, REACH r, float least) {
     long count = 0;
     float top = 0.0f;
+    auto sound = [&](long after) {
+        const long need = std::abs(after - from) <= r.brief ? kMaxBurst - 1 : kMaxBurst;
+        return count > need && top >= least;
+    };
     for (long i = from + dir; i != stop; i += dir) {
         const float x = lv.v[size_t(i)];
         if (x - lv.floor > edge) {
             ++count;
             top = std::max(top, x);
         } else {
-            if (count > kMaxBurst && top >= least) return i - dir;
-            if (std::abs(i - from) > reach) return -1;
+            if (sound(i)) return i - dir;
+            if (std::abs(i - from) > r.frames) return -1;
             count = 0;
             top = 0.0f;
         }
     }
-    return count > kMaxBurst && top >= least ? stop - dir : -1;
+    return sound(stop) ? stop - dir : -1;
 }
 
 // Outward as above up to `near` (short of a dropped burst, not included),
 // then on across quieter words within reach, short of it too: each one found
 // is followed outward in turn.
-long Reach(const LEVELS& lv, long from, long near, int dir, float edge, long join, long reach,
+long Reach(const LEVELS& lv, long from, long near, int dir, float edge, long join, REACH reach,
            float least) {
     long end = Outward(lv, from, near, dir, edge, join);
     for (long next; (next = Sustained(lv, end, near, dir, edge, reach, least)) >= 0;)
@@ -415,7 +429,8 @@ struct BOUNDS {
     bool Valid() const { return peak > 0.0f && peak >= on; }
 };
 
-BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
+BOUNDS Bounds(const std::vector<float>& v, long r, float quantum,
+              const std::vector<char>& clicked) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
     b.measured = NoiseFloor(v, r, quantum);
@@ -431,7 +446,7 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum) {
     // well under its peak, is reached from the speech if at all.
     b.on = std::max(b.on, kSeed * b.peak);
     b.edge = kEdgeSpread * b.floor.spread;
-    const float spread = LongSpread(v, r, b.measured.limit);
+    const float spread = LongSpread(v, r, b.measured.limit, clicked);
     if (spread >= 0.0f)
         b.longEdge = kLongSpread * std::max(spread, b.floor.spread / std::sqrt(float(kLongFrames)));
     return b;
@@ -446,24 +461,25 @@ RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join,
 // click or a knock after the word then changes neither the floor nor the edges
 // drawn from it. Kept as they are when those frames hold too few quiet ones,
 // or read louder than the recording's floor (speech from 0 s whose weak end
-// fills the time after it).
-void Remeasure(const std::vector<float>& v, long m, long join, long core, float quantum, BOUNDS& b,
-               RUNS& runs) {
+// fills the time after it). Returns the frames measured: r, or m when kept.
+long Remeasure(const std::vector<float>& v, long m, long join, long core, float quantum,
+               const std::vector<char>& clicked, BOUNDS& b, RUNS& runs) {
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
-    if (r >= m) return;
-    const BOUNDS near = Bounds(v, r, quantum);
+    if (r >= m) return m;
+    const BOUNDS near = Bounds(v, r, quantum, clicked);
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
-        return;
+        return m;
     RUNS again = SpeechRuns(near, v, m, join, core);
-    if (again.speech.empty()) return;
+    if (again.speech.empty()) return m;
     const float longEdge = b.longEdge;
     b = near;
     // Too few quiet frames there for the spread of their 9-frame means: the
     // whole recording's stands.
     if (b.longEdge < 0.0f) b.longEdge = longEdge;
     runs = std::move(again);
+    return r;
 }
 
 // How far the room's own sound, averaged as Active averages it, strays from
@@ -518,7 +534,12 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vect
     const float dt = ch.fDt;
     const long m = recordedSeconds >= 0.0f ? FramesWithin(v, recordedSeconds) : RecordedFrames(v);
     if (m == 0) return 0;
-    BOUNDS b = Bounds(v, m, quantum);
+    // Frames a key click touched: the level under a click is only estimated.
+    std::vector<char> clicked;
+    if (raw)
+        for (size_t i = 0; i < v.size(); ++i)
+            clicked.push_back((*raw)[i] != v[i]);
+    BOUNDS b = Bounds(v, m, quantum, clicked);
     if (!b.Valid()) return 0;
     const long join = std::lround(kJoin / kFrame), runJoin = std::lround(kRunJoin / kFrame);
     // Without the samples, a click is still in the frames: a loud frame then
@@ -529,23 +550,29 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vect
     RUNS runs = SpeechRuns(b, v, m, runJoin, core);
     if (runs.speech.empty()) return 0;
 
-    Remeasure(v, m, runJoin, core, quantum, b, runs);
+    const long measured = Remeasure(v, m, runJoin, core, quantum, clicked, b, runs);
     const LEVELS lv{v, b.floor.mean, b.measured.mean, b.measured.zero};
 
-    const float follow =
-        std::max(b.edge, RoomLevel(lv, m, runs.speech.front().a, runs.speech.back().b, b.on));
+    // The room's own sound is measured, as the floor, up to shortly after the
+    // speech when it can be (a key click after the word leaves it alone).
+    const long a0 = runs.speech.front().a, b0 = runs.speech.back().b;
+    float room = measured < m ? RoomLevel(lv, measured, a0, b0, b.on) : 0.0f;
+    if (room == 0.0f) room = RoomLevel(lv, m, a0, b0, b.on);
+    const float follow = std::max(b.edge, room);
     // Outward to the last active frames, short of a dropped burst and its
     // rising fringe (the averages of Active stop short of it by themselves).
     const long guard = kEdgeHalf;
     const Run first = runs.speech.front(), last = runs.speech.back();
     const long s0 = runs.before.a < 0 ? -1 : std::min(first.a - 1, runs.before.b + guard);
     const long e0 = runs.after.a < 0 ? m : std::max(last.b + 1, runs.after.a - guard);
-    const long reach = std::lround(kReach / kFrame);
+    const REACH reach{std::lround(kReach / kFrame)};
+    // After the end on a level without clicks, a brief sound may close the word.
+    const REACH reachEnd{reach.frames, raw ? std::lround(kBrief / kFrame) : 0};
     const float top = *std::max_element(v.begin() + first.a, v.begin() + last.b + 1);
     const long joinStart = std::lround(kJoinStart / kFrame);
     long s = Reach(lv, first.a, s0, -1, follow, joinStart, reach, kQuietWord * top);
     if (raw) s = ClickBefore(v, *raw, s, s0, follow, joinStart);
-    long e = Reach(lv, last.b, e0, 1, follow, join, reach, kQuietWord * top);
+    long e = Reach(lv, last.b, e0, 1, follow, join, reachEnd, kQuietWord * top);
     if (b.longEdge > 0.0f) e = LongOutward(lv, e, e0, b.longEdge, std::lround(kLongReach / kFrame));
 
     // From the quiet frames on either side, widened by the margin.
