@@ -39,7 +39,9 @@
 //      around it differ from the floor by more than 2 spreads on average, and
 //      by more than the room's own sound does away from the speech (the 95th
 //      percentile of such 5-frame means 0.3 s or more from the runs and 0.1 s
-//      from any loud frame, at most 3 times their median): averaging finds a
+//      from any loud frame, at most 3 times their median, taken on the frames
+//      of step 5 when 20 such means are there, so that a key click after the
+//      word does not raise it; else on the whole recording): averaging finds a
 //      faint, long word end under the noise of single frames, and "differ"
 //      counts a level under the floor too (speech that cancels part of a DC
 //      level left in the recording);
@@ -49,15 +51,18 @@
 //      step 6 asks, longer than a burst can, and one of them reaches 5 % of
 //      the speech's peak (a breath stays under it), and is followed outward
 //      as in step 6; single frames are judged, since averaging smears a short
-//      loud click over enough frames to pass;
+//      loud click over enough frames to pass; within 0.3 s after the end, on
+//      a level without clicks, 5 such frames are enough (a lip or tongue
+//      sound closing the word);
 //   8. past the end so found, a long faint final consonant (a hiss after a
 //      stop closure in heavy noise) is kept: the end moves to the centre of
 //      the last window of 9 frames whose mean stands above the floor by more
 //      than 4 spreads of such means, in the first stretch of such windows
 //      centred within 0.15 s of it. That spread is measured on windows of 9
-//      floor frames (at least 20 of them, of the frames of step 5 or else of
-//      the whole recording; with fewer the step is skipped) and taken as at
-//      least a third of the single frames' spread;
+//      floor frames (at least 20 of them, none touched by a key click, of the
+//      frames of step 5 or else of the whole recording; with fewer the step
+//      is skipped) and taken as at least a third of the single frames'
+//      spread;
 //   9. a key click ending within 0.08 s before the start found is taken as
 //      the burst of a stop that opens the word, and the start moves to it;
 //  10. the result is widened by 0.1 s before the start and 0.12 s after the

@@ -611,6 +611,45 @@ TEST(LocateSpeechRefined, ClickJustBeforeTheStartIsTheWordsBurst) {
     EXPECT_EQ(near.Hi, alone.Hi);
 }
 
+// A word (1.0 to 1.5 s) and after it a brief sound of 50 ms reaching a tenth
+// of its peak, as a lip or tongue sound that closes a word: on a level
+// without key clicks it is kept within 0.3 s after the word, not farther,
+// not when shorter, and not before the word (a breath is joined from the
+// frames it holds, not from its peak). On a level with the clicks in it, such
+// a sound is a burst of its own, as a click is, and bounds the end.
+TEST(LocateSpeechRefined, BriefSoundClosingTheWordIsKept) {
+    struct ROW {
+        const char* name;
+        long at; // the sound's first frame
+        std::vector<float> sound;
+        bool clean;    // clicks left out of the level
+        double lo, hi; // the range expected
+    };
+    const std::vector<float> brief{3.0f, 6.0f, 10.0f, 6.0f, 3.0f}, shorter{3.0f, 8.0f, 8.0f, 3.0f};
+    const ROW rows[] = {
+        {"0.2 s after", 170, brief, true, 0.89, 1.75 + 0.12},
+        {"0.35 s after", 185, brief, true, 0.89, 1.50 + 0.12},
+        {"40 ms", 170, shorter, true, 0.89, 1.50 + 0.12},
+        {"before", 75, brief, true, 0.89, 1.50 + 0.12},
+        {"clicks in the level", 170, brief, false, 0.89, 1.50 + 0.12},
+    };
+    for (const ROW& r : rows) {
+        std::vector<float> v(300);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
+        std::copy(r.sound.begin(), r.sound.end(), v.begin() + r.at);
+        SOFTCHANNELS list;
+        auto* curve = new SOFTCHAN_XMS(0, long(v.size()), 0.01f, "Volume", "", "Sec", "Time");
+        list.AddChan(curve);
+        CRngFlt range;
+        const int located = r.clean ? LocateSpeechRefined(*curve, v, v, range, 3.0f, 0.0f)
+                                    : LocateSpeechRefined(*curve, v, range, 3.0f, 0.0f);
+        ASSERT_EQ(located, 1) << r.name;
+        EXPECT_NEAR(range.Lo, r.lo, 0.011) << r.name;
+        EXPECT_NEAR(range.Hi, r.hi, 0.011) << r.name;
+    }
+}
+
 // An 8-bit take in digital silence (one step 7.8125): a word, a stop's
 // closure of 0.14 s in silence, and its release, two frames at 0.3 of a
 // step. No noise can lift a frame there, so the release is kept though the
@@ -641,6 +680,36 @@ TEST(LocateSpeechRefined, RoomsOwnBumpsAreNoSpeech) {
     const OUTCOME o = OnLevels(kRoomOnly16, std::size(kRoomOnly16), kRoomOnly16Points,
                                kRoomOnly16Seconds, 1000.0f / 32768.0f, {}, true);
     EXPECT_EQ(o.located, 0) << o.range.Lo << " " << o.range.Hi;
+}
+
+// A real 16-bit take in a room with hum whose own sound rises to 2 or 3 times
+// its floor every 0.1 to 0.2 s, and its twin with a key press and release
+// 0.76 s after the word, left out of the level the locator searches: the
+// level estimated under them is a third above the room's there. The room's
+// sound that bounds the end is measured up to shortly after the word, so the
+// end does not move (measured on the whole take, it moved by 0.25 s).
+TEST(LocateSpeechRefined, LevelEstimatedUnderAKeyClickMovesNothing) {
+    using namespace realtakes;
+    const size_t count = std::size(kHumRoom16);
+    const float step = 1000.0f / 32768.0f;
+    const OUTCOME plain =
+        OnLevels(kHumRoom16, count, kHumRoom16Points, kHumRoom16Seconds, step, {}, true);
+    SOFTCHANNELS list;
+    auto* curve = new SOFTCHAN_XMS(0, kHumRoom16Points, 0.01f, "Volume", "", "Sec", "Time");
+    list.AddChan(curve);
+    std::vector<float> raw(kHumRoom16, kHumRoom16 + count), clean = raw;
+    raw.resize(size_t(kHumRoom16Points), 0.0f);
+    clean.resize(raw.size(), 0.0f);
+    for (const FRAME& c : kHumRoomClicks16)
+        raw[size_t(c.index)] = c.level;
+    for (const FRAME& c : kHumRoomClean16)
+        clean[size_t(c.index)] = c.level;
+    CRngFlt clicked;
+    ASSERT_EQ(plain.located, 1);
+    ASSERT_EQ(LocateSpeechRefined(*curve, raw, clean, clicked, kHumRoom16Seconds, step), 1);
+    EXPECT_GE(plain.range.Hi, 1.474);
+    EXPECT_NEAR(clicked.Hi, plain.range.Hi, 0.0101);
+    EXPECT_EQ(clicked.Lo, plain.range.Lo);
 }
 
 // A real 16-bit take ("u", speech 0.121 to 0.526 s) whose room sounds in
