@@ -29,7 +29,12 @@ constexpr float kEdgeSpread = 2.0f;
 constexpr long kEdgeHalf = 2;
 constexpr float kJoin = 0.15f;      // seconds: edges are followed across shorter gaps
 constexpr float kJoinStart = 0.08f; // ... at the start (a breath a little before the word)
-constexpr float kRunJoin = 0.2f;    // seconds: closer runs are one (a burst so near is speech)
+// Past a gap of more than 0.1 s, only a frame standing out twice as far as
+// the edges ask carries an edge on: a stop's release after its closure stands
+// well out of the room, the room's own bumps barely pass.
+constexpr float kLongGap = 0.1f;
+constexpr float kAfterGap = 2.0f;
+constexpr float kRunJoin = 0.2f; // seconds: closer runs are one (a burst so near is speech)
 // The floor that decides the edges is measured again on the frames up to
 // 0.2 s after the loud part of the speech (frames of at least 20 % of its
 // peak), when at least 10 of them are quiet and their floor is within 2
@@ -328,12 +333,14 @@ bool Active(const LEVELS& lv, long i, long lo, long hi, float edge) {
 
 // From frame `from` in direction dir (+1 or -1) up to frame `stop` (not
 // included): the farthest active frame reached with gaps of at most `join`
-// frames (a weak consonant after a stop closure).
+// frames (a weak consonant after a stop closure), past kLongGap only at a
+// frame standing out by kAfterGap times edge.
 long Outward(const LEVELS& lv, long from, long stop, int dir, float edge, long join) {
     const long lo = dir > 0 ? from : stop + 1, hi = dir > 0 ? stop : from + 1;
+    const long longGap = std::lround(kLongGap / kFrame);
     long last = from, gap = 0;
     for (long i = from + dir; i != stop && gap <= join; i += dir) {
-        if (Active(lv, i, lo, hi, edge)) {
+        if (Active(lv, i, lo, hi, edge) && (gap <= longGap || lv.Deviation(i) > kAfterGap * edge)) {
             last = i;
             gap = 0;
         } else {

@@ -35,7 +35,9 @@
 //      floor stays when those frames hold fewer than 10 quiet ones or read
 //      more than 2 spreads louder (speech from 0 s whose weak end fills them);
 //   6. the first and last run are followed outward, across gaps under 0.15 s
-//      (0.08 s before the start: a breath), while a frame and the 5 frames
+//      (0.08 s before the start: a breath; past 0.1 s only to a frame that
+//      stands out twice as far, as a stop's release after its closure does
+//      and the room's own bumps do not), while a frame and the 5 frames
 //      around it differ from the floor by more than 2 spreads on average, and
 //      by more than the room's own sound does away from the speech (the 95th
 //      percentile of such 5-frame means 0.3 s or more from the runs and 0.1 s

@@ -650,6 +650,37 @@ TEST(LocateSpeechRefined, BriefSoundClosingTheWordIsKept) {
     }
 }
 
+// A word (1.0 to 1.5 s) in a room that toggles by a tenth of its level, and
+// after it a bump of the room (3 frames 0.35 above the floor) or a stop's
+// release (2 frames 1.9 above it): within 0.1 s of the word the end follows
+// either; past a gap of 0.13 s only the release, which stands out twice as
+// far as the edges ask, carries the end on.
+TEST(LocateSpeechRefined, PastALongGapOnlyAReleaseCarriesTheEndOn) {
+    struct ROW {
+        const char* name;
+        long at;
+        std::vector<float> sound;
+        double hi;
+    };
+    const ROW rows[] = {
+        {"bump after 0.06 s", 156, {1.45f, 1.45f, 1.45f}, 1.59 + 0.12},
+        {"bump after 0.13 s", 163, {1.45f, 1.45f, 1.45f}, 1.50 + 0.12},
+        {"release after 0.13 s", 163, {3.0f, 3.0f}, 1.65 + 0.12},
+    };
+    for (const ROW& r : rows) {
+        std::vector<float> v(300);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
+        std::copy(r.sound.begin(), r.sound.end(), v.begin() + r.at);
+        SOFTCHANNELS list;
+        auto* curve = new SOFTCHAN_XMS(0, long(v.size()), 0.01f, "Volume", "", "Sec", "Time");
+        list.AddChan(curve);
+        CRngFlt range;
+        ASSERT_EQ(LocateSpeechRefined(*curve, v, v, range, 3.0f, 0.0f), 1) << r.name;
+        EXPECT_NEAR(range.Hi, r.hi, 0.011) << r.name;
+    }
+}
+
 // An 8-bit take in digital silence (one step 7.8125): a word, a stop's
 // closure of 0.14 s in silence, and its release, two frames at 0.3 of a
 // step. No noise can lift a frame there, so the release is kept though the
