@@ -78,11 +78,13 @@ constexpr long kCore = 4;
 // Past the followed end, a mean of 9 frames more than 4 spreads of such means
 // above the floor is still speech (a long faint final consonant), within
 // 0.15 s of that end; the spread is measured on at least 20 such means of
-// floor frames.
+// floor frames, or 10 of those up to shortly after the speech (nearer the
+// end it decides, and clear of what comes after).
 constexpr long kLongFrames = 9;
 constexpr float kLongSpread = 4.0f;
 constexpr float kLongReach = 0.15f;
 constexpr long kMinLong = 20;
+constexpr long kMinLongNear = 10;
 
 struct Run {
     long a, b; // first and last frame
@@ -210,11 +212,11 @@ FLOOR NoiseFloor(const std::vector<float>& v, long m, float quantum) {
 
 // The spread of the means of kLongFrames consecutive floor frames (all at
 // most limit, none touched by a key click) among the first m, or -1 when fewer
-// than kMinLong such means are found. The room noise is not white: the spread
+// than `least` such means are found. The room noise is not white: the spread
 // of a mean falls less than with the square root of the frames it is taken
 // over, so it is measured. The level under a click is only estimated.
-float LongSpread(const std::vector<float>& v, long m, float limit,
-                 const std::vector<char>& clicked) {
+float LongSpread(const std::vector<float>& v, long m, float limit, const std::vector<char>& clicked,
+                 long least) {
     MOMENTS means;
     double window = 0.0;
     long run = 0;
@@ -228,7 +230,7 @@ float LongSpread(const std::vector<float>& v, long m, float limit,
         if (++run > kLongFrames) window -= v[size_t(i - kLongFrames)];
         if (run >= kLongFrames) means.Add(window / double(kLongFrames));
     }
-    return means.count < kMinLong ? -1.0f : float(means.Spread());
+    return means.count < least ? -1.0f : float(means.Spread());
 }
 
 // Frames a run spans with its fringe, the frames around it that stand out of
@@ -436,8 +438,8 @@ struct BOUNDS {
     bool Valid() const { return peak > 0.0f && peak >= on; }
 };
 
-BOUNDS Bounds(const std::vector<float>& v, long r, float quantum,
-              const std::vector<char>& clicked) {
+BOUNDS Bounds(const std::vector<float>& v, long r, float quantum, const std::vector<char>& clicked,
+              long least = kMinLong) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
     b.measured = NoiseFloor(v, r, quantum);
@@ -453,7 +455,7 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum,
     // well under its peak, is reached from the speech if at all.
     b.on = std::max(b.on, kSeed * b.peak);
     b.edge = kEdgeSpread * b.floor.spread;
-    const float spread = LongSpread(v, r, b.measured.limit, clicked);
+    const float spread = LongSpread(v, r, b.measured.limit, clicked, least);
     if (spread >= 0.0f)
         b.longEdge = kLongSpread * std::max(spread, b.floor.spread / std::sqrt(float(kLongFrames)));
     return b;
@@ -474,7 +476,7 @@ long Remeasure(const std::vector<float>& v, long m, long join, long core, float 
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
     if (r >= m) return m;
-    const BOUNDS near = Bounds(v, r, quantum, clicked);
+    const BOUNDS near = Bounds(v, r, quantum, clicked, kMinLongNear);
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
         return m;

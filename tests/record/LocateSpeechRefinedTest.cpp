@@ -713,34 +713,64 @@ TEST(LocateSpeechRefined, RoomsOwnBumpsAreNoSpeech) {
     EXPECT_EQ(o.located, 0) << o.range.Lo << " " << o.range.Hi;
 }
 
-// A real 16-bit take in a room with hum whose own sound rises to 2 or 3 times
-// its floor every 0.1 to 0.2 s, and its twin with a key press and release
-// 0.76 s after the word, left out of the level the locator searches: the
-// level estimated under them is a third above the room's there. The room's
-// sound that bounds the end is measured up to shortly after the word, so the
-// end does not move (measured on the whole take, it moved by 0.25 s).
+// Real 16-bit takes and their twins with a key press and release after the
+// word, left out of the level the locator searches; the level estimated
+// under them differs from the room's there. The end does not move:
+//  - in a room with hum whose own sound rises to 2 or 3 times its floor
+//    every 0.1 to 0.2 s, the estimate is a third above the room's; the room's
+//    sound that bounds the end is measured up to shortly after the word
+//    (measured on the whole take, it moved the end by 0.25 s);
+//  - at a faint end in a quiet room, the spread of 9-frame means that finds
+//    a long faint end is measured on 10 means up to shortly after the word
+//    (asking 20, it fell back to the whole take's, clicks and all, and the
+//    end moved by 0.08 s).
 TEST(LocateSpeechRefined, LevelEstimatedUnderAKeyClickMovesNothing) {
     using namespace realtakes;
-    const size_t count = std::size(kHumRoom16);
+    struct PAIR {
+        const char* name;
+        std::vector<float> plain;
+        long points;
+        float seconds;
+        std::vector<FRAME> clicks, clean;
+        double edge1;
+    };
+    const PAIR pairs[] = {
+        {"hum room",
+         {std::begin(kHumRoom16), std::end(kHumRoom16)},
+         kHumRoom16Points,
+         kHumRoom16Seconds,
+         {std::begin(kHumRoomClicks16), std::end(kHumRoomClicks16)},
+         {std::begin(kHumRoomClean16), std::end(kHumRoomClean16)},
+         1.474},
+        {"fading end",
+         {std::begin(kFadingJu16), std::end(kFadingJu16)},
+         kFadingJu16Points,
+         kFadingJu16Seconds,
+         {std::begin(kFadingJuClicks16), std::end(kFadingJuClicks16)},
+         {std::begin(kFadingJuClean16), std::end(kFadingJuClean16)},
+         1.013},
+    };
     const float step = 1000.0f / 32768.0f;
-    const OUTCOME plain =
-        OnLevels(kHumRoom16, count, kHumRoom16Points, kHumRoom16Seconds, step, {}, true);
-    SOFTCHANNELS list;
-    auto* curve = new SOFTCHAN_XMS(0, kHumRoom16Points, 0.01f, "Volume", "", "Sec", "Time");
-    list.AddChan(curve);
-    std::vector<float> raw(kHumRoom16, kHumRoom16 + count), clean = raw;
-    raw.resize(size_t(kHumRoom16Points), 0.0f);
-    clean.resize(raw.size(), 0.0f);
-    for (const FRAME& c : kHumRoomClicks16)
-        raw[size_t(c.index)] = c.level;
-    for (const FRAME& c : kHumRoomClean16)
-        clean[size_t(c.index)] = c.level;
-    CRngFlt clicked;
-    ASSERT_EQ(plain.located, 1);
-    ASSERT_EQ(LocateSpeechRefined(*curve, raw, clean, clicked, kHumRoom16Seconds, step), 1);
-    EXPECT_GE(plain.range.Hi, 1.474);
-    EXPECT_NEAR(clicked.Hi, plain.range.Hi, 0.0101);
-    EXPECT_EQ(clicked.Lo, plain.range.Lo);
+    for (const PAIR& p : pairs) {
+        const OUTCOME plain =
+            OnLevels(p.plain.data(), p.plain.size(), p.points, p.seconds, step, {}, true);
+        SOFTCHANNELS list;
+        auto* curve = new SOFTCHAN_XMS(0, p.points, 0.01f, "Volume", "", "Sec", "Time");
+        list.AddChan(curve);
+        std::vector<float> raw = p.plain;
+        raw.resize(size_t(p.points), 0.0f);
+        std::vector<float> clean = raw;
+        for (const FRAME& c : p.clicks)
+            raw[size_t(c.index)] = c.level;
+        for (const FRAME& c : p.clean)
+            clean[size_t(c.index)] = c.level;
+        CRngFlt clicked;
+        ASSERT_EQ(plain.located, 1) << p.name;
+        ASSERT_EQ(LocateSpeechRefined(*curve, raw, clean, clicked, p.seconds, step), 1) << p.name;
+        EXPECT_GE(plain.range.Hi, p.edge1) << p.name;
+        EXPECT_NEAR(clicked.Hi, plain.range.Hi, 0.0101) << p.name;
+        EXPECT_EQ(clicked.Lo, plain.range.Lo) << p.name;
+    }
 }
 
 // A real 16-bit take ("u", speech 0.121 to 0.526 s) whose room sounds in
