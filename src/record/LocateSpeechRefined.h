@@ -61,10 +61,10 @@
 //      the last window of 9 frames whose mean stands above the floor by more
 //      than 4 spreads of such means, in the first stretch of such windows
 //      centred within 0.15 s of it. That spread is measured on windows of 9
-//      floor frames (at least 20 of them, none touched by a key click, of the
-//      frames of step 5 or else of the whole recording; with fewer the step
-//      is skipped) and taken as at least a third of the single frames'
-//      spread;
+//      floor frames none touched by a key click (at least 10 of them among
+//      the frames of step 5, or else 20 in the whole recording; with fewer
+//      the step is skipped) and taken as at least a third of the single
+//      frames' spread;
 //   9. a key click ending within 0.08 s before the start found is taken as
 //      the burst of a stop that opens the word, and the start moves to it;
 //  10. the result is widened by 0.1 s before the start and 0.12 s after the
