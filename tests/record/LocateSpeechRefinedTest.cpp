@@ -586,16 +586,25 @@ TEST(LocateSpeechRefined, KeyClickOnTheRoomsOwnBumpsMovesNothing) {
     }
 }
 
+namespace {
+// 3 s of frames: a word at 100 from 1.0 to 1.5 s in a room toggling between
+// 1.0 and 1.2, with `sound` from frame `at` on.
+std::vector<float> WordInRoom(long at, const std::vector<float>& sound) {
+    std::vector<float> v(300);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
+    std::copy(sound.begin(), sound.end(), v.begin() + at);
+    return v;
+}
+} // namespace
+
 // A stop's burst that opens a word reads as a key click, and is left out of
 // the level without clicks: one ending within 0.08 s before the word's start
 // is kept with the word; one farther before it is not.
 TEST(LocateSpeechRefined, ClickJustBeforeTheStartIsTheWordsBurst) {
-    const long points = 300;
-    std::vector<float> clean(static_cast<size_t>(points));
-    for (long i = 0; i < points; ++i)
-        clean[size_t(i)] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
+    const std::vector<float> clean = WordInRoom(0, {});
     SOFTCHANNELS list;
-    auto* curve = new SOFTCHAN_XMS(0, points, 0.01f, "Volume", "", "Sec", "Time");
+    auto* curve = new SOFTCHAN_XMS(0, long(clean.size()), 0.01f, "Volume", "", "Sec", "Time");
     list.AddChan(curve);
     CRngFlt alone, near, far;
     ASSERT_EQ(LocateSpeechRefined(*curve, clean, clean, alone, 3.0f, 0.0f), 1);
@@ -634,19 +643,11 @@ TEST(LocateSpeechRefined, BriefSoundClosingTheWordIsKept) {
         {"clicks in the level", 170, brief, false, 0.89, 1.50 + 0.12},
     };
     for (const ROW& r : rows) {
-        std::vector<float> v(300);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
-        std::copy(r.sound.begin(), r.sound.end(), v.begin() + r.at);
-        SOFTCHANNELS list;
-        auto* curve = new SOFTCHAN_XMS(0, long(v.size()), 0.01f, "Volume", "", "Sec", "Time");
-        list.AddChan(curve);
-        CRngFlt range;
-        const int located = r.clean ? LocateSpeechRefined(*curve, v, v, range, 3.0f, 0.0f)
-                                    : LocateSpeechRefined(*curve, v, range, 3.0f, 0.0f);
-        ASSERT_EQ(located, 1) << r.name;
-        EXPECT_NEAR(range.Lo, r.lo, 0.011) << r.name;
-        EXPECT_NEAR(range.Hi, r.hi, 0.011) << r.name;
+        const std::vector<float> v = WordInRoom(r.at, r.sound);
+        const OUTCOME o = OnLevels(v.data(), v.size(), long(v.size()), 3.0f, 0.0f, {}, r.clean);
+        ASSERT_EQ(o.located, 1) << r.name;
+        EXPECT_NEAR(o.range.Lo, r.lo, 0.011) << r.name;
+        EXPECT_NEAR(o.range.Hi, r.hi, 0.011) << r.name;
     }
 }
 
@@ -668,16 +669,10 @@ TEST(LocateSpeechRefined, PastALongGapOnlyAReleaseCarriesTheEndOn) {
         {"release after 0.13 s", 163, {3.0f, 3.0f}, 1.65 + 0.12},
     };
     for (const ROW& r : rows) {
-        std::vector<float> v(300);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = (i >= 100 && i < 150) ? 100.0f : (i % 2 ? 1.2f : 1.0f);
-        std::copy(r.sound.begin(), r.sound.end(), v.begin() + r.at);
-        SOFTCHANNELS list;
-        auto* curve = new SOFTCHAN_XMS(0, long(v.size()), 0.01f, "Volume", "", "Sec", "Time");
-        list.AddChan(curve);
-        CRngFlt range;
-        ASSERT_EQ(LocateSpeechRefined(*curve, v, v, range, 3.0f, 0.0f), 1) << r.name;
-        EXPECT_NEAR(range.Hi, r.hi, 0.011) << r.name;
+        const std::vector<float> v = WordInRoom(r.at, r.sound);
+        const OUTCOME o = OnLevels(v.data(), v.size(), long(v.size()), 3.0f, 0.0f, {}, true);
+        ASSERT_EQ(o.located, 1) << r.name;
+        EXPECT_NEAR(o.range.Hi, r.hi, 0.011) << r.name;
     }
 }
 
