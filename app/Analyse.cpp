@@ -7,8 +7,8 @@
 
 #include "AnalyseArgs.h"
 #include "AnalyseInputs.h"
-#include "record/AnalyseJson.h"
-#include "record/AnalyseLine.h"
+#include "locate/AnalyseJson.h"
+#include "locate/AnalyseLine.h"
 #include "AnalyseProgress.h"
 #include "AnalyseRunner.h"
 #include "AnalyseSummary.h"

@@ -1,7 +1,7 @@
 // Command line of `vokrec analyse`: files, folders and lists to analyse, and
 // the options. One table holds the options, so adding one is adding a row.
 #pragma once
-#include "record/RecordOptions.h"
+#include "locate/RecordOptions.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "AnalyseInputs.h"
 
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 
 #include <algorithm>
 #include <cerrno>

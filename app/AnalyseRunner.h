@@ -1,7 +1,7 @@
 // Runs the files of `vokrec analyse` on worker threads and hands the results
 // back in input order, with at most a fixed window of results waiting.
 #pragma once
-#include "record/AnalyseFile.h"
+#include "locate/AnalyseFile.h"
 
 #include <cstddef>
 #include <functional>

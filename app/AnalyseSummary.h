@@ -2,8 +2,8 @@
 // glance (files located, not located, clipped, very quiet, failed) and the
 // distribution of the located durations.
 #pragma once
-#include "record/AnalyseFile.h"
-#include "record/LevelMeter.h"
+#include "locate/AnalyseFile.h"
+#include "audio/LevelMeter.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "AnalyseWorkers.h"
-#include "record/RecordTimes.h"
+#include "locate/RecordTimes.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "Choose.h"
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 #include "platform/FileDialogs.h"
-#include "platform/MessageBox.h" // IDOK
-#include "record/ItemList.h"
+#include "base/MessageBox.h" // IDOK
+#include "session/ItemList.h"
 #include <cstdio>
 
 int ChooseFolderAndItems(std::string& folder, std::vector<std::string>& items, bool& haveList) {

@@ -1,8 +1,8 @@
 // `vokrec devices` and the `--device` choice of `vokrec record`.
 #include "Devices.h"
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 #include "Suggest.h"
-#include "platform/AudioSystem.h"
+#include "sound/AudioSystem.h"
 #include <cstdio>
 #include <string>
 #include <vector>

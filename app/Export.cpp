@@ -6,7 +6,7 @@
 #include "AnalyseProgress.h"
 #include "ExportArgs.h"
 #include "ExportSummary.h"
-#include "record/PromptScript.h"
+#include "session/PromptScript.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Command line of `vokrec export`.
 #pragma once
-#include "record/DatasetExport.h"
+#include "dataset/DatasetExport.h"
 
 #include <string>
 

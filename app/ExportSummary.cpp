@@ -1,5 +1,5 @@
 #include "ExportSummary.h"
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 
 namespace {
 std::string Notes(const std::vector<DATASET_NOTE>& notes, const char* key) {

@@ -3,7 +3,7 @@
 // loudness gain was lowered to keep the true peak, other notes, and the
 // total duration written.
 #pragma once
-#include "record/DatasetExport.h"
+#include "dataset/DatasetExport.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "RecordChecks.h"
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 // passes ItemNames::Check with the portability rules). Each prints its
 // finding and returns the exit code 2, or 0 when all is well.
 #pragma once
-#include "record/ItemNames.h"
-#include "record/PromptScript.h"
+#include "session/ItemNames.h"
+#include "session/PromptScript.h"
 #include <string>
 #include <vector>
 

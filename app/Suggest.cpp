@@ -1,5 +1,5 @@
 #include "Suggest.h"
-#include "record/AnalyseJson.h"
+#include "locate/AnalyseJson.h"
 #include <algorithm>
 
 namespace {

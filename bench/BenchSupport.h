@@ -5,8 +5,8 @@
 #include "channels/SoftChanWave16.h"
 #include "channels/SoftChanWave8.h"
 #include "platform/Application.h"
-#include "record/RecordingAnalysis.h"
-#include "record/SoftChannels.h"
+#include "locate/RecordingAnalysis.h"
+#include "channels/SoftChannels.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -10,10 +10,10 @@
 // at that rate and sample size), DIR/item-0000.wav on, each with noise of its
 // own.
 #include "BenchSupport.h"
-#include "capture/WavWriter.h"
+#include "audio/WavWriter.h"
 #include "channels/SoftChanWave.h"
-#include "record/LocateSpeech.h"
-#include "record/RecordingAnalysis.h"
+#include "locate/LocateSpeech.h"
+#include "locate/RecordingAnalysis.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

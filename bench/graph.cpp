@@ -3,7 +3,7 @@
 // offscreen image, at 600 and 1920 pixels wide and 240 high.
 #include "BenchSupport.h"
 #include "graph/GraphWnd.h"
-#include "record/RecordingAnalysis.h"
+#include "locate/RecordingAnalysis.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // is the time per buffer over the buffer's 0.2 s.
 #include "BenchSupport.h"
 #include "graph/LevelMeterWnd.h"
-#include "record/LevelMeter.h"
+#include "audio/LevelMeter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // cells), and the record dialog from construction to its first paint with
 // the script's items in the list and the first prompt in its pane.
 #include "BenchSupport.h"
-#include "record/DlgRecord.h"
-#include "record/PromptScript.h"
+#include "dialog/DlgRecord.h"
+#include "session/PromptScript.h"
 
 #include <QDialog>
 #include <QImage>

@@ -3,21 +3,29 @@
 # pkg-config files, and vokrec with its module.
 include(CMakePackageConfigHelpers)
 
-# The headers hosts include; everything they include from src/ is installed
-# with them (found by following their #include "..." lines), each under
-# include/vokdll/<subsystem>/. Headers not reached stay private.
+# The headers hosts include; everything they include is installed with them
+# (found by following their #include "<part>/..." lines), each under
+# include/vokdll/<part>/. Headers not reached stay private.
 set(VOK_CORE_PUBLIC_HEADERS
-  record/RecordingAnalysis.h record/SoftChannels.h record/ItemList.h record/AnalyseFile.h
-  record/AnalyseLine.h record/ItemNames.h record/PromptScript.h record/TakeLog.h record/SessionRows.h capture/WavWriter.h
-  capture/WavReader.h
-  capture/CaptureTypes.h
+  locate/RecordingAnalysis.h channels/SoftChannels.h session/ItemList.h locate/AnalyseFile.h
+  locate/AnalyseLine.h session/ItemNames.h session/PromptScript.h session/TakeLog.h
+  session/SessionRows.h audio/WavWriter.h audio/WavReader.h audio/CaptureTypes.h
   channels/SoftChanWave.h channels/SoftChanWave8.h channels/SoftChanWave16.h channels/SoftChanLE.h
-  platform/MessageBox.h support/AppPaths.h)
+  base/MessageBox.h support/AppPaths.h)
 set(VOK_PUBLIC_HEADERS ${VOK_CORE_PUBLIC_HEADERS}
-  record/DlgRecord.h capture/Buttons.h capture/WaveInButtons.h capture/RecorderButtons.h
+  dialog/DlgRecord.h capture/Buttons.h capture/WaveInButtons.h capture/RecorderButtons.h
   graph/Axis.h graph/AxisDraw.h graph/Graph.h graph/GraphWnd.h graph/CounterWnd.h
-  platform/Application.h platform/AudioSystem.h platform/FileDialogs.h platform/WaveIn.h
+  platform/Application.h sound/AudioSystem.h platform/FileDialogs.h sound/WaveIn.h
   platform/QtNotices.h platform/DocView.h)
+
+# The library ("core" or "gui") whose folder holds the header <part>/File.h.
+function(vok_header_lib h out)
+  string(REGEX REPLACE "/.*" "" part ${h})
+  if(NOT DEFINED VOK_PART_${part}_LIB OR NOT EXISTS ${CMAKE_SOURCE_DIR}/src/${VOK_PART_${part}_LIB}/${h})
+    message(FATAL_ERROR "public header ${h} is in no part")
+  endif()
+  set(${out} ${VOK_PART_${part}_LIB} PARENT_SCOPE)
+endfunction()
 
 function(vok_header_closure out)
   set(todo ${ARGN})
@@ -27,50 +35,43 @@ function(vok_header_closure out)
     if(h IN_LIST seen)
       continue()
     endif()
-    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/${h})
-      message(FATAL_ERROR "public header src/${h} does not exist")
-    endif()
+    vok_header_lib(${h} lib)
+    set(path ${CMAKE_SOURCE_DIR}/src/${lib}/${h})
     list(APPEND seen ${h})
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${h})
-    file(STRINGS ${CMAKE_SOURCE_DIR}/src/${h} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    file(STRINGS ${path} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS _lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
-      # Headers name their siblings relative to their own folder.
-      get_filename_component(_dir ${h} DIRECTORY)
-      cmake_path(SET inc NORMALIZE "${_dir}/${inc}")
       list(APPEND todo ${inc})
     endforeach()
   endwhile()
   list(SORT seen)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
-# True when the header src/h is part of the core library.
-function(vok_is_core h out)
-  string(REGEX REPLACE "/.*" "" dir ${h})
-  if(dir IN_LIST VOK_CORE_FOLDERS OR h IN_LIST VOK_CORE_FILES)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
 
 vok_header_closure(VOK_INSTALLED_CORE_HEADERS ${VOK_CORE_PUBLIC_HEADERS})
 foreach(h IN LISTS VOK_INSTALLED_CORE_HEADERS)
-  vok_is_core(${h} _core)
-  if(NOT _core)
-    message(FATAL_ERROR "the core header closure reaches src/${h}, which is not in the core")
+  vok_header_lib(${h} _lib)
+  if(NOT _lib STREQUAL "core")
+    message(FATAL_ERROR "the core header closure reaches ${h}, which is not in the core")
   endif()
 endforeach()
 vok_header_closure(VOK_INSTALLED_HEADERS ${VOK_PUBLIC_HEADERS})
 foreach(h IN LISTS VOK_INSTALLED_HEADERS)
   get_filename_component(dir ${h} DIRECTORY)
-  vok_is_core(${h} _core)
-  if(_core)
+  vok_header_lib(${h} _lib)
+  if(_lib STREQUAL "core")
     set(_comp coredev)
   else()
     set(_comp dev)
   endif()
-  install(FILES ${CMAKE_SOURCE_DIR}/src/${h}
+  # Sources name a header "<part>/File.h"; the installed copy reaches it
+  # relative to itself ("../<part>/File.h"), so that only include/ is on a
+  # host's include path and a host header of the same name is never taken.
+  file(READ ${CMAKE_SOURCE_DIR}/src/${_lib}/${h} _text)
+  string(REGEX REPLACE "(#[ \t]*include[ \t]*\")([a-z]+/)" "\\1../\\2" _text "${_text}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/include/vokdll/${h} CONTENT "${_text}")
+  install(FILES ${CMAKE_BINARY_DIR}/include/vokdll/${h}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vokdll/${dir} COMPONENT ${_comp})
 endforeach()
 
@@ -127,7 +128,7 @@ foreach(pc IN ITEMS vokdll-core:coredev vokdll:dev)
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${_comp})
 endforeach()
 
-# Checks of what is installed: no Qt or PortAudio header outside src/platform,
+# Checks of what is installed: no Qt header outside src/gui/platform nor a sound one outside src/gui/sound,
 # the exported symbols, the manual against the program's help, and hosts built against a staged install (not under
 # the sanitizers, which the examples are not built with).
 if(NOT VOK_BUILD_TESTS)
@@ -152,3 +153,13 @@ if(NOT VOK_SANITIZE)
     COMMAND ${CMAKE_SOURCE_DIR}/tests/install/host-examples.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(Install.HostExamples PROPERTIES TIMEOUT 300)
 endif()
+
+# The layering: a source with a core part's include path builds, and does not
+# once it includes a gui header.
+foreach(_probe core gui)
+  add_library(vok_layering_${_probe} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/install/layering-probe.cpp)
+  target_link_libraries(vok_layering_${_probe} PRIVATE vok_session)
+endforeach()
+target_compile_definitions(vok_layering_gui PRIVATE VOK_PROBE_GUI)
+add_test(NAME Layering.CoreSeesNoGui
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/install/layering.sh ${CMAKE_BINARY_DIR})

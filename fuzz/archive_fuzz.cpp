@@ -2,8 +2,8 @@
 // without crashes, undefined behaviour or leaks. Built with VOK_WRITE_SEEDS it
 // is instead a program that writes the seed archives of fuzz/corpus/archive
 // (fuzz/build seeds).
-#include "platform/Archive.h"
-#include "platform/ObArray.h"
+#include "base/Archive.h"
+#include "base/ObArray.h"
 #include "support/ObContainers.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the item file reader: it must refuse cleanly or
 // return names that are what the dialog may get, without crashes, undefined
 // behaviour or leaks.
-#include "record/ItemList.h"
+#include "session/ItemList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // be consistent with the tables.
 #include "model/BodyModel.h"
 #include "model/SegDefs.h"
-#include "platform/MessageBox.h"
+#include "base/MessageBox.h"
 #include "support/AppPaths.h"
 #include "support/FileX.h"
 

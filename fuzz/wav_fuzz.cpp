@@ -2,9 +2,9 @@
 // consistent result, without crashes, undefined behaviour, leaks or reads
 // beyond the image. A file the analysis takes is analysed with both speech
 // locators: whatever the samples, the markers stay within them.
-#include "capture/WavReader.h"
-#include "record/AnalyseFile.h"
-#include "record/RecordOptions.h"
+#include "audio/WavReader.h"
+#include "locate/AnalyseFile.h"
+#include "locate/RecordOptions.h"
 
 #include <cstddef>
 #include <cstdint>

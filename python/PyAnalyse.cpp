@@ -1,10 +1,10 @@
 // vokdll.analyse and vokdll.json_line.
 #include "PyBindings.h"
 
-#include "record/AnalyseFile.h"
-#include "record/AnalyseLine.h"
-#include "record/ItemList.h"
-#include "record/RecordOptions.h"
+#include "locate/AnalyseFile.h"
+#include "locate/AnalyseLine.h"
+#include "session/ItemList.h"
+#include "locate/RecordOptions.h"
 
 #include <cmath>
 #include <optional>

@@ -1,8 +1,8 @@
 // vokdll.read_session.
 #include "PyBindings.h"
 
-#include "record/SessionRows.h"
-#include "record/TakeLog.h"
+#include "session/SessionRows.h"
+#include "session/TakeLog.h"
 
 namespace {
 // Text of the file as str; bytes that are not UTF-8 kept as surrogates (as os.fsdecode does).

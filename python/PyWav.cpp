@@ -1,8 +1,8 @@
 // vokdll.read_wav.
 #include "PyBindings.h"
 
-#include "capture/WavReader.h"
-#include "record/AnalyseFile.h"
+#include "audio/WavReader.h"
+#include "locate/AnalyseFile.h"
 
 #include <memory>
 #include <pybind11/numpy.h>

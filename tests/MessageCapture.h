@@ -1,6 +1,6 @@
 // Test helper: collects message-box texts while in scope.
 #pragma once
-#include "platform/MessageBox.h"
+#include "base/MessageBox.h"
 #include <string>
 #include <vector>
 

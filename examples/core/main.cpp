@@ -5,9 +5,9 @@
 //                          `vokrec analyse --locate refined FILE.wav...`
 //
 // Exit status 0 when every file was analysed, 1 when one failed.
-#include <vokdll/record/AnalyseFile.h>
-#include <vokdll/record/AnalyseLine.h>
-#include <vokdll/record/RecordOptions.h>
+#include <vokdll/locate/AnalyseFile.h>
+#include <vokdll/locate/AnalyseLine.h>
+#include <vokdll/locate/RecordOptions.h>
 
 #include <cstdio>
 

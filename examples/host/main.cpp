@@ -10,14 +10,14 @@
 // For each file it prints "NAME FIRST LAST": the samples of the recording
 // that the file holds. Exit status 0 when both were written.
 #include <vokdll/capture/RecorderButtons.h>
-#include <vokdll/capture/WavWriter.h>
+#include <vokdll/audio/WavWriter.h>
 #include <vokdll/channels/SoftChanWave16.h>
 #include <vokdll/channels/SoftChanWave8.h>
 #include <vokdll/platform/Application.h>
 #include <vokdll/platform/Wnd.h>
-#include <vokdll/record/DlgRecord.h>
-#include <vokdll/record/RecordingAnalysis.h>
-#include <vokdll/record/SoftChannels.h>
+#include <vokdll/dialog/DlgRecord.h>
+#include <vokdll/locate/RecordingAnalysis.h>
+#include <vokdll/channels/SoftChannels.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vokdll/capture/RecorderButtons.h>
-#include <vokdll/capture/WavWriter.h>
+#include <vokdll/audio/WavWriter.h>
 #include <vokdll/channels/SoftChanWave8.h>
 #include <vokdll/platform/Application.h>
 #include <vokdll/platform/Dialog.h> // WM_APP
 #include <vokdll/platform/Wnd.h>
-#include <vokdll/record/RecordingAnalysis.h>
-#include <vokdll/record/SoftChannels.h>
+#include <vokdll/locate/RecordingAnalysis.h>
+#include <vokdll/channels/SoftChannels.h>
 
 // Ends the event loop once the recorder reports a full channel.
 class Owner : public CWnd {

@@ -5,8 +5,8 @@
 #include "MessageCapture.h"
 #include "capture/RecorderButtons.h"
 #include "capture/WaveInAudioWnd.h"
-#include "platform/AudioSystem.h"
-#include "platform/WaveIn.h"
+#include "sound/AudioSystem.h"
+#include "sound/WaveIn.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -7,10 +7,10 @@
 #include "PaFault.h"
 #include "SoakSupport.h"
 #include "capture/RecorderButtons.h"
-#include "capture/WavWriter.h"
+#include "audio/WavWriter.h"
 #include "channels/SoftChanWave8.h"
-#include "platform/WaveIn.h"
-#include "platform/WaveOut.h"
+#include "sound/WaveIn.h"
+#include "sound/WaveOut.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,12 +3,12 @@
 // repainting, the process's thread count, a one-shot event and a playback run
 // as the dialog runs it.
 #pragma once
-#include "capture/CaptureTypes.h"
+#include "audio/CaptureTypes.h"
 #include "channels/SoftChan.h"
 #include "platform/DC.h"
-#include "platform/WaveOut.h"
+#include "sound/WaveOut.h"
 #include "platform/Wnd.h"
-#include "record/RecordingAnalysis.h"
+#include "locate/RecordingAnalysis.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "SoakSupport.h"
 #include "capture/RecorderButtons.h"
 #include "channels/SoftChanWave8.h"
-#include "platform/WaveOut.h"
+#include "sound/WaveOut.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The wave-in layer over the file capture device: device choice, buffers
 // filled in order with the file's bytes, stop and reset, and errors.
-#include "platform/WaveIn.h"
+#include "sound/WaveIn.h"
 #include "AudioTestEnv.h"
-#include "capture/CaptureTypes.h"
-#include "platform/AudioSystem.h"
+#include "audio/CaptureTypes.h"
+#include "sound/AudioSystem.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

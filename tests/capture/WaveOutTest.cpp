@@ -1,8 +1,8 @@
 // The wave-out layer over the file playback device: buffers played in order
 // into the file, one done report per buffer, reset, position and errors.
-#include "platform/WaveOut.h"
+#include "sound/WaveOut.h"
 #include "AudioTestEnv.h"
-#include "capture/CaptureTypes.h"
+#include "audio/CaptureTypes.h"
 
 #include <condition_variable>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "channels/SoftChanLE.h"
 #include "channels/SoftChanWave8.h"
 #include "channels/SoftChanXMS.h"
-#include "record/SoftChannels.h"
+#include "channels/SoftChannels.h"
 
 #include <algorithm>
 #include <cstring>

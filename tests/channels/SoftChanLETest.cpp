@@ -1,7 +1,7 @@
 #include "channels/SoftChanLE.h"
 #include "ChannelTestUtil.h"
 #include "channels/SoftChanWave8.h"
-#include "record/SoftChannels.h"
+#include "channels/SoftChannels.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

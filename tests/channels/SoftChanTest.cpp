@@ -3,8 +3,8 @@
 #include "channels/SoftChanLE.h"
 #include "channels/SoftChanWave8.h"
 #include "channels/SoftChanXMS.h"
-#include "record/RecordingAnalysis.h"
-#include "record/SoftChannels.h"
+#include "locate/RecordingAnalysis.h"
+#include "channels/SoftChannels.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

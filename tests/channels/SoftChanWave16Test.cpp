@@ -1,6 +1,6 @@
 #include "channels/SoftChanWave16.h"
 #include "channels/SoftChanWave8.h"
-#include "record/RecordingAnalysis.h"
+#include "locate/RecordingAnalysis.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

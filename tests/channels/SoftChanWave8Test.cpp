@@ -1,6 +1,6 @@
 #include "channels/SoftChanWave8.h"
 #include "ChannelTestUtil.h"
-#include "record/RecordingAnalysis.h"
+#include "locate/RecordingAnalysis.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "GraphTestSupport.h"
 #include "channels/SoftChanLE.h"
 #include "channels/SoftChanWave8.h"
-#include "record/SoftChannels.h"
+#include "channels/SoftChannels.h"
 #include <gtest/gtest.h>
 #include <set>
 

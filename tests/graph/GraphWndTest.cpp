@@ -1,8 +1,8 @@
 #include "graph/GraphWnd.h"
 #include "GraphTestSupport.h"
 #include "channels/SoftChanWave8.h"
-#include "record/RecordingAnalysis.h"
-#include "record/SoftChannels.h"
+#include "locate/RecordingAnalysis.h"
+#include "channels/SoftChannels.h"
 #include <QDir>
 #include <QTest>
 #include <QWidget>

@@ -4,8 +4,8 @@
 // server's own devices are chosen on the server's side.
 #include "MessageCapture.h"
 #include "ServerDriver.h"
-#include "platform/WaveIn.h"
-#include "platform/WaveOut.h"
+#include "sound/WaveIn.h"
+#include "sound/WaveOut.h"
 #include <gtest/gtest.h>
 
 using namespace servertest;

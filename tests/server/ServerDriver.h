@@ -3,7 +3,7 @@
 #pragma once
 #include "SoundServer.h"
 #include "channels/SoftChanWave.h"
-#include "record/DlgDriver.h"
+#include "dialog/DlgDriver.h"
 
 namespace servertest {
 

@@ -3,7 +3,7 @@
 // located and saved; a source that disappears mid-recording ends it.
 #include "MessageCapture.h"
 #include "ServerDriver.h"
-#include "capture/WavReader.h"
+#include "audio/WavReader.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 

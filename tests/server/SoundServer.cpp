@@ -1,6 +1,6 @@
 #include "SoundServer.h"
 
-#include "capture/WavReader.h"
+#include "audio/WavReader.h"
 #include <chrono>
 #include <cmath>
 #include <csignal>

@@ -2,7 +2,7 @@
 // ".." are refused with nothing written anywhere; a save killed half-way leaves
 // nothing visible; leftovers of dead processes are removed, others' are kept.
 #include "support/SafeSave.h"
-#include "capture/WavWriter.h"
+#include "audio/WavWriter.h"
 
 #include <cerrno>
 #include <csignal>
