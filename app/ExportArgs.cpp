@@ -65,9 +65,9 @@ const char* const kExportHelp =
     "is not empty, or a FOLDER or session.csv that cannot be read.\n";
 
 namespace {
-const char* const kValued[] = {"--format",      "--rate",        "--bits",   "--loudness",
-                               "--trim",        "--pad-ms",      "--speaker", "--script",
-                               "--script-format", "--max-gain-db", "--jobs",   "-j"};
+const char* const kValued[] = {"--format",        "--rate",        "--bits",    "--loudness",
+                               "--trim",          "--pad-ms",      "--speaker", "--script",
+                               "--script-format", "--max-gain-db", "--jobs",    "-j"};
 
 bool Whole(const char* text, long lo, long hi, long& value) {
     const char* end = text + std::strlen(text);

@@ -133,7 +133,8 @@ TEST_F(ExportFormats, EachLayoutFileByFile) {
             if (f != "wav.scp") {
                 EXPECT_EQ(ReadBytes(o + "1/" + f), ReadBytes(o + "/" + f)) << f;
             }
-        EXPECT_EQ(one.out.substr(one.out.find(",\"format\"")), r.out.substr(r.out.find(",\"format\"")));
+        EXPECT_EQ(one.out.substr(one.out.find(",\"format\"")),
+                  r.out.substr(r.out.find(",\"format\"")));
     }
 }
 
@@ -268,7 +269,11 @@ TEST(DatasetFormat, FaultsOfEachLayout) {
         {"kaldi", {"a", "(<s>)", "s"}, "the text holds <s>,"},
         {"kaldi", {"a", "<eps>", "s"}, "the text holds <eps>,"},
         {"kaldi", {"a", "a</s> #12b x#1", "s"}, ""}, // within words
-        {"kaldi", {"a\xC2\xA0" "b", "ok", "s"}, "the id or speaker holds white space"},
+        {"kaldi",
+         {"a\xC2\xA0"
+          "b",
+          "ok", "s"},
+         "the id or speaker holds white space"},
         {"kaldi", {"a", "ok", "s\xE3\x80\x80"}, "the id or speaker holds white space"},
     };
     for (const auto& row : rows) {
@@ -281,8 +286,14 @@ TEST(DatasetFormat, FaultsOfEachLayout) {
     }
     // Kaldi's text: the white space validate_text.pl refuses made single spaces.
     const std::pair<std::string, std::string> texts[] = {
-        {"a\xC2\xA0" "b\xE2\x80\xAF" "c\xE3\x80\x80" "d", "a b c d"},
-        {" \t10\xE2\x80\x89" "000 \xE2\x80\x8B!\t", "10 000 \xE2\x80\x8B!"},
+        {"a\xC2\xA0"
+         "b\xE2\x80\xAF"
+         "c\xE3\x80\x80"
+         "d",
+         "a b c d"},
+        {" \t10\xE2\x80\x89"
+         "000 \xE2\x80\x8B!\t",
+         "10 000 \xE2\x80\x8B!"},
         {"\xC2\xA0", ""},
     };
     DATASET_FORMAT kaldi(DATASET_FORMAT::KALDI), mfa(DATASET_FORMAT::MFA);

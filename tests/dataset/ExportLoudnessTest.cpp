@@ -64,8 +64,8 @@ TEST_F(ExportLoudness, TooShortOrTooFaintIsWrittenWithANote) {
     // Longer than the export holds in memory: measured, then read again.
     std::vector<double> faint = audioref::Sweep(48000, 24.0, 300, 3000, 0.004);
     ASSERT_TRUE(audioref::WriteWav(session + "/loud.wav", faint, 48000, {32, true}));
-    const VokrecRun r = Export({session, out, "--format", "mfa", "--loudness", "-16",
-                                "--max-gain-db", "12.5"});
+    const VokrecRun r =
+        Export({session, out, "--format", "mfa", "--loudness", "-16", "--max-gain-db", "12.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"item\":\"quiet.wav\",\"note\":\"loudness cannot be measured"),
               std::string::npos)

@@ -148,9 +148,9 @@ TEST_F(ExportSafety, AFolderWithoutManifestAndAnItemAtOneHertz) {
     Put("b.wav", Wav(Ramp(220500), 1, 1));
     const std::string script = dir + "/s.tsv", text = "a\thello\nb\tworld\n";
     WriteBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
-    const VokrecRun r = Export({session, out, "--format", "ljspeech", "--script", script,
-                                "--rate", "48000"},
-                               "ulimit -v 2000000;");
+    const VokrecRun r =
+        Export({session, out, "--format", "ljspeech", "--script", script, "--rate", "48000"},
+               "ulimit -v 2000000;");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadText(out + "/metadata.csv"), "a|hello|hello\n");
     EXPECT_NE(r.out.find("{\"item\":\"b.wav\",\"reason\":\"a sample rate of 1 Hz, not one of "

@@ -2,9 +2,9 @@
 
 #include "support/FolderRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,15 +135,15 @@ std::string WAV_BLOCKS::Open(const std::string& folder, const std::string& name)
     if (m_fd < 0) return why;
     WAVReader r; // the header only, through the descriptor already checked
     if (!r.Load("/proc/self/fd/" + std::to_string(m_fd), 0)) return r.Error();
-    const bool isFloat = r.wFormatTag == WAVE_FORMAT_IEEE_FLOAT ||
-                         (r.wFormatTag == WAVReader::kFormatExtensible &&
-                          r.wSubFormat == WAVE_FORMAT_IEEE_FLOAT);
+    const bool isFloat =
+        r.wFormatTag == WAVE_FORMAT_IEEE_FLOAT ||
+        (r.wFormatTag == WAVReader::kFormatExtensible && r.wSubFormat == WAVE_FORMAT_IEEE_FLOAT);
     if (r.nChannels != 1) return "not mono (" + std::to_string(r.nChannels) + " channels)";
-    if (!r.IsPcm() && !isFloat)
-        return "not PCM (format code " + std::to_string(r.wFormatTag) + ")";
+    if (!r.IsPcm() && !isFloat) return "not PCM (format code " + std::to_string(r.wFormatTag) + ")";
     m_format = PCM_FORMAT{r.wBitsPerSample, isFloat};
     m_nWidth = size_t(isFloat ? 4 : r.wBitsPerSample / 8);
-    if (isFloat ? r.wBitsPerSample != 32 : (r.wBitsPerSample % 8 != 0 || m_nWidth < 1 || m_nWidth > 4))
+    if (isFloat ? r.wBitsPerSample != 32
+                : (r.wBitsPerSample % 8 != 0 || m_nWidth < 1 || m_nWidth > 4))
         return "samples of " + std::to_string(r.wBitsPerSample) + " bits cannot be read";
     m_nRate = r.nSamplesPerSec;
     m_nOffset = r.nDataOffset;

@@ -3,11 +3,11 @@
 // truncated file or a header with wrong sizes gives an error, never a read
 // outside the file.
 #pragma once
+#include "audio/PcmSamples.h"
 #include "base/Export.h"
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include "audio/PcmSamples.h"
 
 #include <string>
 #include <vector>

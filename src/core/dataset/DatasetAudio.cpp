@@ -17,7 +17,7 @@
 
 namespace {
 constexpr unsigned kRecordingRates[] = {8000, 11025, 22050, 44100, 48000};
-constexpr size_t kBlock = size_t(1) << 16;  // output samples per block
+constexpr size_t kBlock = size_t(1) << 16;    // output samples per block
 constexpr uint64_t kHeld = uint64_t(1) << 20; // output samples held between measuring and writing
 
 // The samples an item is made of: first ... first + count of a file.
@@ -120,8 +120,9 @@ bool Measure(SOURCE& s, unsigned rate, uint64_t length, const DATASET_AUDIO_OPTI
     out.fGainDb = g.fGainDb;
     out.bLimited = g.bLimited;
     if (g.fGainDb > o.fMaxGainDb) {
-        out.notes.push_back("needs " + Decibels(g.fGainDb) + " to reach the loudness asked: raised by " +
-                            Decibels(o.fMaxGainDb) + " only, the most gain allowed");
+        out.notes.push_back("needs " + Decibels(g.fGainDb) +
+                            " to reach the loudness asked: raised by " + Decibels(o.fMaxGainDb) +
+                            " only, the most gain allowed");
         out.fGainDb = o.fMaxGainDb;
         out.bLimited = false;
     }
@@ -188,8 +189,9 @@ int WriteDatasetAudio(const std::string& folder, const std::string& file,
         if (std::string note = CutFromTake(folder, row, o.nPadMs, s); !note.empty())
             out.notes.push_back(note + ": the item file as saved");
     const unsigned rate = o.nRate ? o.nRate : s.wav->Rate();
-    const uint64_t length =
-        rate == s.wav->Rate() ? s.count : RESAMPLER::OutputLength(size_t(s.count), s.wav->Rate(), rate);
+    const uint64_t length = rate == s.wav->Rate()
+                                ? s.count
+                                : RESAMPLER::OutputLength(size_t(s.count), s.wav->Rate(), rate);
     const uint64_t width = format.bFloat ? 4 : uint64_t(format.nBits / 8);
     if (length * width + WAVWriter::kHeaderBytes + 1 > UINT32_MAX) {
         why = "too long for a WAV file";
@@ -218,9 +220,11 @@ int WriteDatasetAudio(const std::string& folder, const std::string& file,
             samples = &gained;
         }
         size_t h = 0;
-        if (!EncodePcm(*samples, format, bytes, &h)) return "cannot write samples of " + std::to_string(format.nBits) + " bits";
+        if (!EncodePcm(*samples, format, bytes, &h))
+            return "cannot write samples of " + std::to_string(format.nBits) + " bits";
         clamped += h;
-        return wav.Put(bytes.data(), bytes.size()) ? "" : failed + std::strerror(errno ? errno : EIO);
+        return wav.Put(bytes.data(), bytes.size()) ? ""
+                                                   : failed + std::strerror(errno ? errno : EIO);
     };
     if (!held.empty() || (o.bLoudness && length == 0)) {
         for (size_t at = 0; at < held.size() && why.empty(); at += kBlock)
@@ -232,6 +236,7 @@ int WriteDatasetAudio(const std::string& folder, const std::string& file,
     if (why.empty() && !wav.Finish()) why = failed + std::strerror(errno ? errno : EIO);
     if (!why.empty()) return why.starts_with(failed) ? kAudioFailed : kAudioLeftOut;
     if (clamped)
-        out.notes.push_back(std::to_string(clamped) + " samples beyond full scale held at full scale");
+        out.notes.push_back(std::to_string(clamped) +
+                            " samples beyond full scale held at full scale");
     return kAudioWritten;
 }

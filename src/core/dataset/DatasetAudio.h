@@ -17,8 +17,8 @@ struct DATASET_AUDIO_OPTIONS {
     unsigned nRate = 0;   // 0: the item's own rate
     PCM_FORMAT format{0}; // nBits 0: as recorded (16 bits for 8-bit items)
     bool bLoudness = false;
-    double fLoudness = -23.0;  // LUFS
-    double fMaxGainDb = 20.0;  // the most gain the loudness may give an item
+    double fLoudness = -23.0; // LUFS
+    double fMaxGainDb = 20.0; // the most gain the loudness may give an item
     bool bTrimMarkers = false;
     int nPadMs = 0;
 };

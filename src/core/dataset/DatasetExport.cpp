@@ -1,19 +1,19 @@
 #include "dataset/DatasetExport.h"
 #include "support/StagedFolder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -151,9 +151,10 @@ std::vector<JOB> Jobs(const DATASET_OPTIONS& o, const SESSION_MANIFEST& manifest
     for (JOB& j : jobs) {
         if (j.fault.empty()) j.fault = o.format.SpeakerClash(j.entry.strSpeaker, speakers);
         if (j.fault.empty() && !taken.insert(o.format.UtteranceId(j.entry)).second)
-            j.fault = (o.format.Name() == std::string("kaldi") ? "another item has the utterance id "
-                                                                 : "another item is written as ") +
-                      o.format.UtteranceId(j.entry);
+            j.fault =
+                (o.format.Name() == std::string("kaldi") ? "another item has the utterance id "
+                                                         : "another item is written as ") +
+                o.format.UtteranceId(j.entry);
         if (!j.fault.empty()) j.note.clear();
     }
     return jobs;
@@ -236,7 +237,8 @@ int Export(const DATASET_OPTIONS& o, DATASET_RESULT& result,
         Count(j.file, j.row, j.audio, result);
     }
     if (!wrote) return Failed(result, DATASET_EXPORT::kFailed, "cannot write the items");
-    if (written.empty()) return Failed(result, DATASET_EXPORT::kFailed, "no item could be exported");
+    if (written.empty())
+        return Failed(result, DATASET_EXPORT::kFailed, "no item could be exported");
     for (const auto& [name, text] : o.format.Manifests(written, root))
         if (const int err = stage.WriteFile(name, text))
             return Failed(result, DATASET_EXPORT::kFailed,

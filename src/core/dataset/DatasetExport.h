@@ -23,7 +23,7 @@ struct DATASET_OPTIONS {
     DATASET_AUDIO_OPTIONS audio;
     std::string strSpeaker; // for items whose manifest row names none
     std::map<std::string, std::string> scriptTexts; // item file -> text
-    int nJobs = 0; // items written at once; 0: one per core
+    int nJobs = 0;                                  // items written at once; 0: one per core
 };
 
 struct DATASET_NOTE {

@@ -13,9 +13,9 @@ enum FIELD : unsigned { ID = 1, TEXT = 2, SPEAKER = 4 };
 struct DATASET_FORMAT::RULES {
     const char* name;
     DATASET_FORMAT::KIND kind;
-    unsigned noBar;      // fields written into a '|'-separated column: no '|'
-    unsigned noQuote;    // fields that begin a '|'-separated column: no leading '"'
-    bool kaldi;          // Kaldi's ids, text white space and reserved symbols
+    unsigned noBar;   // fields written into a '|'-separated column: no '|'
+    unsigned noQuote; // fields that begin a '|'-separated column: no leading '"'
+    bool kaldi;       // Kaldi's ids, text white space and reserved symbols
 };
 
 namespace {
@@ -48,12 +48,12 @@ bool HasControl(std::string_view s) {
 size_t SpaceAt(std::string_view s, size_t i) {
     const auto u = [&](size_t k) { return i + k < s.size() ? (unsigned char)s[i + k] : 0u; };
     if (u(0) == ' ' || u(0) == '\t') return 1;
-    if (u(0) == 0xC2 && u(1) == 0xA0) return 2;                          // U+00A0
-    if (u(0) == 0xE1 && u(1) == 0x9A && u(2) == 0x80) return 3;          // U+1680
-    if (u(0) == 0xE2 && u(1) == 0x80 && (u(2) <= 0x8A || u(2) == 0xAF))  // U+2000-200A, U+202F
+    if (u(0) == 0xC2 && u(1) == 0xA0) return 2;                         // U+00A0
+    if (u(0) == 0xE1 && u(1) == 0x9A && u(2) == 0x80) return 3;         // U+1680
+    if (u(0) == 0xE2 && u(1) == 0x80 && (u(2) <= 0x8A || u(2) == 0xAF)) // U+2000-200A, U+202F
         return u(2) >= 0x80 ? 3 : 0;
-    if (u(0) == 0xE2 && u(1) == 0x81 && u(2) == 0x9F) return 3;          // U+205F
-    if (u(0) == 0xE3 && u(1) == 0x80 && u(2) == 0x80) return 3;          // U+3000
+    if (u(0) == 0xE2 && u(1) == 0x81 && u(2) == 0x9F) return 3; // U+205F
+    if (u(0) == 0xE3 && u(1) == 0x80 && u(2) == 0x80) return 3; // U+3000
     return 0;
 }
 
@@ -151,7 +151,8 @@ bool DATASET_FORMAT::Normalise(DATASET_ENTRY& e) const {
         }
     }
     const size_t a = t.find_first_not_of(' ');
-    e.strText = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+    e.strText =
+        a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
     return changed;
 }
 
@@ -168,7 +169,9 @@ std::string DATASET_FORMAT::Fault(const DATASET_ENTRY& e) const {
             return "the id, text or speaker holds '|', the format's column separator";
     for (const auto& [field, s] : fields)
         if ((r.noQuote & field) && s->front() == '"')
-            return std::string(field == ID ? "the id" : field == TEXT ? "the text" : "the speaker id") +
+            return std::string(field == ID     ? "the id"
+                               : field == TEXT ? "the text"
+                                               : "the speaker id") +
                    " begins with '\"', which the format's readers take as a quoted field";
     if (r.kaldi && (HasSpace(e.strId) || HasSpace(e.strSpeaker)))
         return "the id or speaker holds white space, which Kaldi ids cannot";

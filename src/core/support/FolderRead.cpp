@@ -69,8 +69,7 @@ int ReadRegular(int fd, size_t cap, std::string& text, std::string* why) {
 }
 } // namespace
 
-int OpenFolderFile(const std::string& folder, const std::string& name, int& err,
-                   std::string* why) {
+int OpenFolderFile(const std::string& folder, const std::string& name, int& err, std::string* why) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         err = Refuse(errno, nullptr, why);
@@ -81,15 +80,19 @@ int OpenFolderFile(const std::string& folder, const std::string& name, int& err,
     ::close(dirFd);
     err = 0;
     if (fd < 0) {
-        if (openErr == ELOOP) err = Refuse(ELOOP, "is a symbolic link", why);
+        if (openErr == ELOOP)
+            err = Refuse(ELOOP, "is a symbolic link", why);
         else if (openErr == ENOTDIR)
             err = Refuse(ENOTDIR, "has a symbolic link or a file on its way", why);
-        else err = Refuse(openErr, nullptr, why);
+        else
+            err = Refuse(openErr, nullptr, why);
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) err = Refuse(errno, nullptr, why);
-    else if (!S_ISREG(st.st_mode)) err = Refuse(EINVAL, "is not a regular file", why);
+    if (::fstat(fd, &st) != 0)
+        err = Refuse(errno, nullptr, why);
+    else if (!S_ISREG(st.st_mode))
+        err = Refuse(EINVAL, "is not a regular file", why);
     if (err) ::close(fd);
     return err ? -1 : fd;
 }
