@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-
 #include <string>
 #include <vector>
 
