@@ -122,12 +122,14 @@ const ANALYSE_OPTION kOptions[] = {
      }},
 };
 
-// The option word a names ("--name" or "--name=..."), or null.
-const ANALYSE_OPTION* FindOption(const std::string& a, bool& inlineValue) {
+// The option word a names ("--name", "--name=...", or "-nVALUE" for a short
+// option), or null; value gets where an inline value begins in a.
+const ANALYSE_OPTION* FindOption(const std::string& a, size_t& value) {
     for (const ANALYSE_OPTION& o : kOptions) {
         const size_t n = std::strlen(o.name);
-        inlineValue = o.bValue && a.size() > n && a.compare(0, n, o.name) == 0 && a[n] == '=';
-        if (a == o.name || inlineValue) return &o;
+        const bool lead = o.bValue && a.size() > n && a.compare(0, n, o.name) == 0;
+        value = !lead ? 0 : a[n] == '=' ? n + 1 : n == 2 ? n : 0;
+        if (a == o.name || value) return &o;
     }
     return nullptr;
 }
@@ -157,12 +159,12 @@ std::string ParseAnalyseArgs(int argc, char** argv, ANALYSE_ARGS& args) {
             args.bHelp = true;
             return {};
         } else {
-            bool inlineValue = false;
+            size_t inlineValue = 0;
             const ANALYSE_OPTION* o = FindOption(a, inlineValue);
             if (!o) return UnknownOption(a);
             const char* v = nullptr;
             if (inlineValue) {
-                v = argv[i] + std::strlen(o->name) + 1;
+                v = argv[i] + inlineValue;
             } else if (o->bValue) {
                 if (i + 1 >= argc) return std::string(o->name) + " needs a value";
                 v = argv[++i];

@@ -9,6 +9,7 @@
 #include "session/PromptScript.h"
 
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -30,9 +31,8 @@ std::string ReadScript(EXPORT_ARGS& args) {
         args.options.scriptTexts[item.strFile] = item.strText;
     return {};
 }
-} // namespace
 
-int RunExport(int argc, char** argv) {
+int Export(int argc, char** argv) {
     EXPORT_ARGS args;
     const std::string problem = ParseExportArgs(argc, argv, args);
     if (args.bHelp) {
@@ -56,4 +56,13 @@ int RunExport(int argc, char** argv) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return Fail("cannot write the summary", 1);
     return 0;
+}
+} // namespace
+
+int RunExport(int argc, char** argv) {
+    try {
+        return Export(argc, argv);
+    } catch (const std::bad_alloc&) { // never an abort: the export is not made
+        return Fail("not enough memory", 1);
+    }
 }

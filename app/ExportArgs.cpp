@@ -8,7 +8,8 @@
 const char* const kExportHelp =
     "usage: vokrec export FOLDER OUT --format F [--rate HZ] [--bits 16|24|32f]\n"
     "                    [--loudness LUFS] [--trim markers|none] [--pad-ms N]\n"
-    "                    [--speaker ID] [--script FILE [--script-format L]] [-h|--help]\n"
+    "                    [--max-gain-db DB] [--speaker ID] [--script FILE\n"
+    "                    [--script-format L]] [-j N] [-h|--help]\n"
     "Writes the recording session in FOLDER as a dataset in the new folder OUT\n"
     "(which must not exist or be empty) in the layout F:\n"
     "  ljspeech     metadata.csv: id|text|normalized text (the text twice), no\n"
@@ -24,10 +25,13 @@ const char* const kExportHelp =
     "  mfa          SPEAKER/ID.wav with SPEAKER/ID.lab (the text) beside each\n"
     "The items are the .wav files in FOLDER and those its session.csv names; ID\n"
     "is the file name without .wav. Text, speaker and markers come from the\n"
-    "saved row of each item in session.csv; a script gives the text where the\n"
-    "manifest has none. An item without text, or whose text, id or speaker the\n"
-    "layout cannot hold (a line break, a '|' in a pipe layout, a leading '\"' in\n"
-    "a pipe layout, white space in a Kaldi id), is left out and listed.\n"
+    "saved row of each item in session.csv (which a session may lack); a script\n"
+    "gives the text where the manifest has none. An item without text, or whose\n"
+    "text, id or speaker the layout cannot hold (a line break; a '|' or a leading\n"
+    "'\"' in a pipe layout; white space in a Kaldi id, Kaldi's reserved <s>, </s>,\n"
+    "<eps>, #0 in its text, a speaker extending another's id), or recorded at a\n"
+    "rate other than 8000, 11025, 22050, 44100 or 48000 Hz, is left out and\n"
+    "listed. Unicode white space in a Kaldi text is written as single spaces.\n"
     "Options:\n"
     "  --format F        the layout (required)\n"
     "  --rate HZ         samples per second of the output, 8000 to 192000\n"
@@ -38,6 +42,9 @@ const char* const kExportHelp =
     "  --loudness LUFS   brings each item to this integrated loudness (EBU R128,\n"
     "                    -70 to 0); the gain is lowered where the true peak\n"
     "                    would pass -1 dBTP, and the item is listed\n"
+    "  --max-gain-db DB  the most gain --loudness gives an item (0 to 60,\n"
+    "                    default 20); an item that needs more is raised by DB\n"
+    "                    only, with a note\n"
     "  --trim markers    cuts each item from its whole take at the saved markers\n"
     "                    (needs session.csv with takes); none (the default)\n"
     "                    writes the item file as saved\n"
@@ -48,6 +55,8 @@ const char* const kExportHelp =
     "  --script FILE     a prompt script, as for vokrec record --script: gives\n"
     "                    the text of items the manifest has none for\n"
     "  --script-format L its layout: tsv, pipe or csv (default: told by the file)\n"
+    "  -j, --jobs N      items written at once (default: one per core); the\n"
+    "                    output is the same for any N\n"
     "Standard output gets one JSON object: written, left_out (item and reason),\n"
     "peak_limited, notes and duration_s. On a terminal, standard error shows a\n"
     "progress line once the export has run for a second.\n"
@@ -56,8 +65,9 @@ const char* const kExportHelp =
     "is not empty, or a FOLDER or session.csv that cannot be read.\n";
 
 namespace {
-const char* const kValued[] = {"--format", "--rate",    "--bits",   "--loudness",     "--trim",
-                               "--pad-ms", "--speaker", "--script", "--script-format"};
+const char* const kValued[] = {"--format",        "--rate",        "--bits",    "--loudness",
+                               "--trim",          "--pad-ms",      "--speaker", "--script",
+                               "--script-format", "--max-gain-db", "--jobs",    "-j"};
 
 bool Whole(const char* text, long lo, long hi, long& value) {
     const char* end = text + std::strlen(text);
@@ -98,6 +108,17 @@ std::string SetValue(EXPORT_ARGS& a, const std::string& name, const char* v) {
         if (!Whole(v, 0, 10000, n))
             return std::string("--pad-ms needs a whole number from 0 to 10000, not '") + v + "'";
         o.audio.nPadMs = int(n);
+    } else if (name == "--max-gain-db") {
+        double db = 0.0;
+        const char* end = v + std::strlen(v);
+        auto r = std::from_chars(v, end, db);
+        if (r.ec != std::errc() || r.ptr != end || !(db >= 0.0 && db <= 60.0))
+            return std::string("--max-gain-db needs decibels from 0 to 60, not '") + v + "'";
+        o.audio.fMaxGainDb = db;
+    } else if (name == "--jobs" || name == "-j") {
+        if (!Whole(v, 1, 256, n))
+            return std::string("--jobs needs a whole number from 1 to 256, not '") + v + "'";
+        o.nJobs = int(n);
     } else if (name == "--speaker") {
         o.strSpeaker = v;
     } else if (name == "--script") {
@@ -137,13 +158,14 @@ std::string ParseExportArgs(int argc, char** argv, EXPORT_ARGS& args) {
             args.bHelp = true;
             return {};
         } else {
-            const size_t eq = a.find('=');
+            // "-jN": a short option with its value attached
+            const size_t eq = a.size() > 2 && a[1] != '-' ? 2 : a.find('=');
             const std::string name = a.substr(0, eq);
             if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
                 return "unknown option '" + a + "'";
             const char* v = nullptr;
             if (eq != std::string::npos) {
-                v = argv[i] + eq + 1;
+                v = argv[i] + eq + (a[eq] == '=' ? 1 : 0);
                 a.resize(eq);
             } else if (i + 1 < argc) {
                 v = argv[++i];

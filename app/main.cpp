@@ -26,8 +26,9 @@ const char* kUsage =
     "         -r/--recursive, -j/--jobs N, --summary, --, -h/--help\n"
     "       vokrec export FOLDER OUT --format F [OPTION]...\n"
     "         options: --format ljspeech|piper|coqui|kaldi|audiofolder|mfa, --rate HZ,\n"
-    "         --bits 16|24|32f, --loudness LUFS, --pad-ms N, --speaker ID,\n"
-    "         --trim markers|none, --script FILE, --script-format F, -h/--help\n"
+    "         --bits 16|24|32f, --loudness LUFS, --max-gain-db DB, --pad-ms N,\n"
+    "         --speaker ID, --trim markers|none, --script FILE, --script-format F,\n"
+    "         -j/--jobs N, -h/--help\n"
     "       vokrec devices [-h/--help]\n"
     "       vokrec -h/--help | --version\n"
     "Run a command with --help for details.\n";

@@ -134,6 +134,7 @@ TEST_F(AnalyseCli, HelpAndBadArguments) {
                                                  {ok, "-x"},
                                                  {ok, "--jobs", "0"},
                                                  {ok, "-j", "257"},
+                                                 {ok, "-j0"},
                                                  {ok, "--from"},
                                                  {"--from", dir + "/no-list"},
                                                  {"--from", dir}}) {

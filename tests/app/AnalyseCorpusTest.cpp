@@ -57,9 +57,9 @@ TEST_F(AnalyseCorpus, OutputKeepsInputOrderUnderJobs) {
         return a;
     }());
     ASSERT_EQ(serial.status, 0) << serial.err;
-    for (const char* jobs : {"4", "16"}) {
+    for (const char* jobs : {"-j4", "--jobs=16"}) { // the attached forms
         auto a = args;
-        a.insert(a.begin(), {"--jobs", jobs});
+        a.insert(a.begin(), jobs);
         VokrecRun parallel = Run(a);
         ASSERT_EQ(parallel.status, 0) << parallel.err;
         std::vector<std::string> expected;

@@ -71,6 +71,16 @@ TEST_P(ResamplerVsSox, ExactLengthAndWithin80DbOfSox) {
     const double below = DbBelow(ours, sox);
     EXPECT_GE(below, 80.0) << c.in << " -> " << c.out;
     RecordProperty("db_below_sox", std::to_string(below));
+    // In blocks of uneven sizes: the same samples as in one call.
+    RESAMPLER_STREAM stream;
+    ASSERT_EQ(stream.Start(c.in, c.out, sweep.size()), 1);
+    std::vector<double> blocks, block;
+    for (size_t at = 0, n = 1; at < sweep.size(); at += n, n = n * 3 + 7) {
+        n = std::min(n, sweep.size() - at);
+        ASSERT_EQ(stream.Push(sweep.data() + at, n, at + n == sweep.size(), block), 1);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(blocks, ours);
     // Guard the comparison itself: a one-sample shift is far from 80 dB.
     std::vector<double> shifted(ours.begin() + 1, ours.end());
     EXPECT_LT(DbBelow(shifted, sox), 40.0);

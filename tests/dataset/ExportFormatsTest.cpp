@@ -125,6 +125,16 @@ TEST_F(ExportFormats, EachLayoutFileByFile) {
             wavs += f.size() > 4 && f.substr(f.size() - 4) == ".wav";
         EXPECT_NE(r.out.find("\"written\":" + std::to_string(wavs) + ","), std::string::npos)
             << r.out;
+        // One item at a time writes the same files and the same summary.
+        const VokrecRun one = Export({session, o + "1", "--format", c.name, "-j1"});
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(FilesBelow(o + "1"), c.files);
+        for (const std::string& f : c.files)
+            if (f != "wav.scp") {
+                EXPECT_EQ(ReadBytes(o + "1/" + f), ReadBytes(o + "/" + f)) << f;
+            }
+        EXPECT_EQ(one.out.substr(one.out.find(",\"format\"")),
+                  r.out.substr(r.out.find(",\"format\"")));
     }
 }
 
@@ -251,6 +261,20 @@ TEST(DatasetFormat, FaultsOfEachLayout) {
         {"kaldi", {"a", "ok", "s t"}, "the id or speaker holds white space"},
         {"mfa", {"a", "ok", "../s"}, "the speaker id holds '/'"},
         {"mfa", {"a", "ok", ".s"}, "the speaker id holds '/'"},
+        {"ljspeech", {"\"q", "ok", "s"}, "the id begins with '\"'"},
+        {"ljspeech", {"a", "ok", "\"s|t"}, ""}, // no speaker column
+        {"piper", {"a", "ok", "\"bob"}, "the speaker id begins with '\"'"},
+        {"coqui", {"\"q", "ok", "s"}, ""}, // the column begins with wavs/
+        {"kaldi", {"a", "say #0 now", "s"}, "the text holds #0, a symbol Kaldi reserves"},
+        {"kaldi", {"a", "(<s>)", "s"}, "the text holds <s>,"},
+        {"kaldi", {"a", "<eps>", "s"}, "the text holds <eps>,"},
+        {"kaldi", {"a", "a</s> #12b x#1", "s"}, ""}, // within words
+        {"kaldi",
+         {"a\xC2\xA0"
+          "b",
+          "ok", "s"},
+         "the id or speaker holds white space"},
+        {"kaldi", {"a", "ok", "s\xE3\x80\x80"}, "the id or speaker holds white space"},
     };
     for (const auto& row : rows) {
         DATASET_FORMAT f;
@@ -259,6 +283,26 @@ TEST(DatasetFormat, FaultsOfEachLayout) {
         EXPECT_EQ(fault.substr(0, std::strlen(row.fault)), row.fault)
             << row.format << " '" << row.e.strText << "' -> " << fault;
         EXPECT_EQ(fault.empty(), !*row.fault) << fault;
+    }
+    // Kaldi's text: the white space validate_text.pl refuses made single spaces.
+    const std::pair<std::string, std::string> texts[] = {
+        {"a\xC2\xA0"
+         "b\xE2\x80\xAF"
+         "c\xE3\x80\x80"
+         "d",
+         "a b c d"},
+        {" \t10\xE2\x80\x89"
+         "000 \xE2\x80\x8B!\t",
+         "10 000 \xE2\x80\x8B!"},
+        {"\xC2\xA0", ""},
+    };
+    DATASET_FORMAT kaldi(DATASET_FORMAT::KALDI), mfa(DATASET_FORMAT::MFA);
+    for (const auto& [in, want] : texts) {
+        DATASET_ENTRY e{"a", in, "s"}, kept = e;
+        EXPECT_TRUE(kaldi.Normalise(e));
+        EXPECT_EQ(e.strText, want);
+        EXPECT_FALSE(mfa.Normalise(kept));
+        EXPECT_EQ(kept.strText, in);
     }
 }
 

@@ -55,12 +55,17 @@ TEST_F(ExportLoudness, ItemsAtTheTargetAndTheClippingOneReducedAndListed) {
         ASSERT_LT(std::fabs(v), 0.95);
 }
 
-TEST_F(ExportLoudness, TooShortToMeasureIsWrittenAsRecordedWithANote) {
-    std::filesystem::remove(session + "/loud.wav");
+// Too short to measure: as recorded. Too faint: raised by --max-gain-db only.
+// Both with a note.
+TEST_F(ExportLoudness, TooShortOrTooFaintIsWrittenWithANote) {
     std::filesystem::remove(session + "/clicks.wav");
     const std::vector<double> blip = audioref::Sweep(48000, 0.3, 500, 600, 0.25);
     ASSERT_TRUE(audioref::WriteWav(session + "/quiet.wav", blip, 48000, {16, false}));
-    const VokrecRun r = Export({session, out, "--format", "mfa", "--loudness", "-16"});
+    // Longer than the export holds in memory: measured, then read again.
+    std::vector<double> faint = audioref::Sweep(48000, 24.0, 300, 3000, 0.004);
+    ASSERT_TRUE(audioref::WriteWav(session + "/loud.wav", faint, 48000, {32, true}));
+    const VokrecRun r =
+        Export({session, out, "--format", "mfa", "--loudness", "-16", "--max-gain-db", "12.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"item\":\"quiet.wav\",\"note\":\"loudness cannot be measured"),
               std::string::npos)
@@ -68,6 +73,11 @@ TEST_F(ExportLoudness, TooShortToMeasureIsWrittenAsRecordedWithANote) {
     const std::vector<double> written = audioref::ReadWav(out + "/speaker/quiet.wav");
     ASSERT_EQ(written.size(), blip.size());
     EXPECT_GT(audioref::DbBelow(written, blip), 80.0) << "unchanged but for rounding";
+    EXPECT_NE(r.out.find("{\"item\":\"loud.wav\",\"note\":\"needs +"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("raised by +12.5 dB only"), std::string::npos) << r.out;
+    for (double& v : faint)
+        v *= std::pow(10.0, 12.5 / 20.0);
+    EXPECT_GT(audioref::DbBelow(audioref::ReadWav(out + "/speaker/loud.wav"), faint), 80.0);
 }
 
 } // namespace

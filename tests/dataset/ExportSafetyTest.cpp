@@ -141,6 +141,24 @@ TEST_F(ExportSafety, BadArgumentsAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A folder as the standard dialog saves it (no session.csv), texts from a
+// script; an item whose header claims 1 Hz is left out, never resampled.
+TEST_F(ExportSafety, AFolderWithoutManifestAndAnItemAtOneHertz) {
+    Put("a.wav", Wav(Ramp(11025)));
+    Put("b.wav", Wav(Ramp(220500), 1, 1));
+    const std::string script = dir + "/s.tsv", text = "a\thello\nb\tworld\n";
+    WriteBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
+    const VokrecRun r =
+        Export({session, out, "--format", "ljspeech", "--script", script, "--rate", "48000"},
+               "ulimit -v 2000000;");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(out + "/metadata.csv"), "a|hello|hello\n");
+    EXPECT_NE(r.out.find("{\"item\":\"b.wav\",\"reason\":\"a sample rate of 1 Hz, not one of "
+                         "the recording rates"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(ExportSafety, NoItemToExportMakesNoOut) {
     PutText("session.csv", "file,text\r\nx.wav,\r\n");
     Put("x.wav", Wav(Ramp(1000)));

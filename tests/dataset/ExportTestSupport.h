@@ -34,11 +34,12 @@ class ExportTest : public ::testing::Test {
 
     void SetUp() override { std::filesystem::create_directories(session); }
 
-    VokrecRun Export(const std::vector<std::string>& args) {
+    // env: shell words before the command ("ulimit -v N;").
+    VokrecRun Export(const std::vector<std::string>& args, const std::string& env = "") {
         std::string words = "export";
         for (const std::string& a : args)
             words += " " + Quote(a);
-        return RunVokrec(words);
+        return RunVokrec(words, env);
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::filesystem::create_directories(

@@ -1,6 +1,7 @@
 // Loudness of mono samples after EBU R128 (libebur128): the integrated
 // loudness in LUFS and the true peak in dBTP, and the gain that brings an
 // item to a target loudness without letting its true peak pass a ceiling.
+// LOUDNESS_STREAM measures a block at a time, in memory of one block.
 #pragma once
 #include "base/Export.h"
 #include <string>
@@ -27,4 +28,21 @@ class VOK_API LOUDNESS_METER {
     // peak stays at or below ceiling dBTP. Needs a finite integrated loudness.
     static LOUDNESS_GAIN GainFor(const LOUDNESS& measured, double target,
                                  double ceiling = kCeilingDbtp);
+};
+
+class VOK_API LOUDNESS_STREAM {
+  public:
+    LOUDNESS_STREAM() = default;
+    LOUDNESS_STREAM(const LOUDNESS_STREAM&) = delete;
+    LOUDNESS_STREAM& operator=(const LOUDNESS_STREAM&) = delete;
+    ~LOUDNESS_STREAM();
+    // 1, or 0 with why when the meter cannot run at rate.
+    int Start(unsigned rate, std::string* why = nullptr);
+    // Adds the next n samples. 1, or 0 with why.
+    int Add(const double* samples, size_t n, std::string* why = nullptr);
+    // The loudness of all samples added. 1, or 0 with why.
+    int Finish(LOUDNESS& result, std::string* why = nullptr);
+
+  private:
+    void* m_state = nullptr;
 };

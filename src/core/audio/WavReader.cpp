@@ -1,10 +1,14 @@
 #include "audio/WavReader.h"
 
+#include "support/FolderRead.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 uint32_t Le32(const uint8_t* p) {
@@ -103,6 +107,7 @@ int WAVReader::Parse(std::istream& in, std::streamoff fileSize, uint32_t maxData
                             " bytes, but only " + std::to_string(end - body) +
                             " follow (truncated file?)");
             nDataBytes = size;
+            nDataOffset = uint64_t(body);
             data.resize(size < maxDataBytes ? size : maxDataBytes);
             if (!data.empty() &&
                 !in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size())))
@@ -117,4 +122,50 @@ int WAVReader::Parse(std::istream& in, std::streamoff fileSize, uint32_t maxData
     if (!haveFmt) return Fail("no \"fmt \" chunk");
     if (!haveData) return Fail("no \"data\" chunk");
     return 1;
+}
+
+WAV_BLOCKS::~WAV_BLOCKS() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+std::string WAV_BLOCKS::Open(const std::string& folder, const std::string& name) {
+    std::string why;
+    int err = 0;
+    m_fd = OpenFolderFile(folder, name, err, &why);
+    if (m_fd < 0) return why;
+    WAVReader r; // the header only, through the descriptor already checked
+    if (!r.Load("/proc/self/fd/" + std::to_string(m_fd), 0)) return r.Error();
+    const bool isFloat =
+        r.wFormatTag == WAVE_FORMAT_IEEE_FLOAT ||
+        (r.wFormatTag == WAVReader::kFormatExtensible && r.wSubFormat == WAVE_FORMAT_IEEE_FLOAT);
+    if (r.nChannels != 1) return "not mono (" + std::to_string(r.nChannels) + " channels)";
+    if (!r.IsPcm() && !isFloat) return "not PCM (format code " + std::to_string(r.wFormatTag) + ")";
+    m_format = PCM_FORMAT{r.wBitsPerSample, isFloat};
+    m_nWidth = size_t(isFloat ? 4 : r.wBitsPerSample / 8);
+    if (isFloat ? r.wBitsPerSample != 32
+                : (r.wBitsPerSample % 8 != 0 || m_nWidth < 1 || m_nWidth > 4))
+        return "samples of " + std::to_string(r.wBitsPerSample) + " bits cannot be read";
+    m_nRate = r.nSamplesPerSec;
+    m_nOffset = r.nDataOffset;
+    m_nSamples = r.nDataBytes / m_nWidth;
+    return {};
+}
+
+bool WAV_BLOCKS::Read(uint64_t first, size_t n, std::vector<double>& out, std::string& why) {
+    out.clear();
+    if (first >= m_nSamples) return true;
+    n = size_t(std::min<uint64_t>(n, m_nSamples - first));
+    m_bytes.resize(n * m_nWidth);
+    size_t got = 0;
+    while (got < m_bytes.size()) {
+        const ssize_t r = pread(m_fd, m_bytes.data() + got, m_bytes.size() - got,
+                                off_t(m_nOffset + first * m_nWidth + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            why = r < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+            return false;
+        }
+        got += size_t(r);
+    }
+    return DecodePcm(m_bytes.data(), m_bytes.size(), m_format, out);
 }

@@ -3,6 +3,7 @@
 // truncated file or a header with wrong sizes gives an error, never a read
 // outside the file.
 #pragma once
+#include "audio/PcmSamples.h"
 #include "base/Export.h"
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ class VOK_API WAVReader {
     // the limit given to Load).
     uint32_t nDataBytes = 0;
     std::vector<uint8_t> data;
+    // Where the "data" chunk's samples begin in the file.
+    uint64_t nDataOffset = 0;
 
     // 1 on success; 0 with a one-line reason in Error() (without the path: the
     // caller names the file).
@@ -52,4 +55,34 @@ class VOK_API WAVReader {
     int Fail(const std::string& why, int err = 0);
     std::string m_strError;
     int m_nErrno = 0;
+};
+
+// A mono PCM (or float) WAV file below a folder, read a block of samples at a
+// time, so that a file of any length is read in memory of one block. Opened
+// as the program's folder files are: no symbolic link followed, a regular
+// file only.
+class VOK_API WAV_BLOCKS {
+  public:
+    WAV_BLOCKS() = default;
+    WAV_BLOCKS(const WAV_BLOCKS&) = delete;
+    WAV_BLOCKS& operator=(const WAV_BLOCKS&) = delete;
+    ~WAV_BLOCKS();
+
+    // Opens folder/name. Empty on success, else why it cannot be read as a
+    // mono PCM or float file.
+    std::string Open(const std::string& folder, const std::string& name);
+    unsigned Rate() const { return m_nRate; }
+    PCM_FORMAT Format() const { return m_format; }
+    uint64_t Samples() const { return m_nSamples; }
+    // Reads up to n samples from sample first on into out (fewer at the
+    // end). False with why when the file cannot be read.
+    bool Read(uint64_t first, size_t n, std::vector<double>& out, std::string& why);
+
+  private:
+    int m_fd = -1;
+    uint64_t m_nOffset = 0, m_nSamples = 0;
+    unsigned m_nRate = 0;
+    PCM_FORMAT m_format;
+    size_t m_nWidth = 2;
+    std::vector<uint8_t> m_bytes;
 };

@@ -21,6 +21,23 @@ void Put16(uint8_t* p, uint16_t v) {
 
 } // namespace
 
+void WAVWriter::Header(uint8_t* head, const WAVEFORMATEX& f, uint32_t n) {
+    std::memcpy(head + 0, "RIFF", 4);
+    Put32(head + 4, 38u + n + (n & 1u));
+    std::memcpy(head + 8, "WAVE", 4);
+    std::memcpy(head + 12, "fmt ", 4);
+    Put32(head + 16, 18);
+    Put16(head + 20, f.wFormatTag);
+    Put16(head + 22, f.nChannels);
+    Put32(head + 24, f.nSamplesPerSec);
+    Put32(head + 28, f.nAvgBytesPerSec);
+    Put16(head + 32, f.nBlockAlign);
+    Put16(head + 34, f.wBitsPerSample);
+    Put16(head + 36, f.cbSize);
+    std::memcpy(head + 38, "data", 4);
+    Put32(head + 42, n);
+}
+
 int WAVWriter::Save(const char* path, const WAVEFORMATEX* pFormat, const void* pData, int nBytes) {
     if (!path || !*path) return 0;
     const std::string folder = DirectoryOf(path);
@@ -47,21 +64,8 @@ int WAVWriter::SaveIn(const std::string& folder, const std::string& name,
         }
 
         const uint32_t n = uint32_t(nBytes), pad = n & 1u;
-        uint8_t head[46];
-        std::memcpy(head + 0, "RIFF", 4);
-        Put32(head + 4, 38u + n + pad);
-        std::memcpy(head + 8, "WAVE", 4);
-        std::memcpy(head + 12, "fmt ", 4);
-        Put32(head + 16, 18);
-        Put16(head + 20, pFormat->wFormatTag);
-        Put16(head + 22, pFormat->nChannels);
-        Put32(head + 24, pFormat->nSamplesPerSec);
-        Put32(head + 28, pFormat->nAvgBytesPerSec);
-        Put16(head + 32, pFormat->nBlockAlign);
-        Put16(head + 34, pFormat->wBitsPerSample);
-        Put16(head + 36, pFormat->cbSize);
-        std::memcpy(head + 38, "data", 4);
-        Put32(head + 42, n);
+        uint8_t head[kHeaderBytes];
+        Header(head, *pFormat, n);
 
         if (std::fwrite(head, 1, 38, m_hmmio) != 38) throw int(kErrFormat);
         if (std::fwrite(head + 38, 1, 8, m_hmmio) != 8) throw int(kErrData);

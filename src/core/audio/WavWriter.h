@@ -6,6 +6,8 @@
 #pragma once
 #include "base/Export.h"
 #include "base/MMSystem.h"
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +30,11 @@ class VOK_API WAVWriter {
     int SaveIn(const std::string& folder, const std::string& name, const WAVEFORMATEX* pFormat,
                const void* pData, int nBytes, bool makeFolders = false,
                bool keepExisting = false);
+
+    // The 46 bytes before the samples of a file of dataBytes bytes of
+    // samples in format (the data chunk's pad byte follows the samples).
+    static constexpr size_t kHeaderBytes = 46;
+    static void Header(uint8_t* head, const WAVEFORMATEX& format, uint32_t dataBytes);
 
     // The system's error number of the last failed Save (0 when it failed
     // for no system reason, as for a name that leaves the folder).

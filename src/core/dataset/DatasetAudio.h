@@ -1,6 +1,10 @@
-// The audio of one exported item: read safely from the session folder, cut to
-// the saved markers of its take when asked, resampled, brought to a loudness
-// and encoded in the output's sample format.
+// The audio of one exported item: read from the session folder, cut to the
+// saved markers of its take when asked, resampled, brought to a loudness,
+// encoded in the output's sample format and written into the export's stage.
+// The samples pass a block at a time (read, resampled, measured, written),
+// so memory stays a small multiple of one block whatever the item's length:
+// short items are held whole between measuring and writing, longer ones are
+// read and resampled a second time.
 #pragma once
 #include "audio/Loudness.h"
 #include "audio/PcmSamples.h"
@@ -14,13 +18,13 @@ struct DATASET_AUDIO_OPTIONS {
     PCM_FORMAT format{0}; // nBits 0: as recorded (16 bits for 8-bit items)
     bool bLoudness = false;
     double fLoudness = -23.0; // LUFS
+    double fMaxGainDb = 20.0; // the most gain the loudness may give an item
     bool bTrimMarkers = false;
     int nPadMs = 0;
 };
 
 struct DATASET_AUDIO {
     WAVEFORMATEX fmt{};
-    std::vector<uint8_t> bytes;
     double fSeconds = 0.0;
     std::vector<std::string> notes; // what was done otherwise than asked, and why
     bool bLimited = false;          // the loudness gain was lowered to keep the true peak
@@ -28,8 +32,17 @@ struct DATASET_AUDIO {
     double fGainDb = 0.0;
 };
 
-// Prepares the item file of folder; row is its saved manifest row, or null.
-// 1 on success; 0 with the reason the item cannot be exported in why.
-int PrepareDatasetAudio(const std::string& folder, const std::string& file,
-                        const SESSION_MANIFEST::ROW* row, const DATASET_AUDIO_OPTIONS& options,
-                        DATASET_AUDIO& out, std::string& why);
+enum : int { kAudioFailed = -1, kAudioLeftOut = 0, kAudioWritten = 1 };
+
+// Writes the item file of folder as path below stage (making its folders);
+// row is the item's saved manifest row, or null. kAudioWritten;
+// kAudioLeftOut with the reason the item cannot be exported in why; or
+// kAudioFailed with what could not be written in why (the export fails).
+int WriteDatasetAudio(const std::string& folder, const std::string& file,
+                      const SESSION_MANIFEST::ROW* row, const DATASET_AUDIO_OPTIONS& options,
+                      const std::string& stage, const std::string& path, DATASET_AUDIO& out,
+                      std::string& why);
+
+// Whether rate is one the library records at (8000, 11025, 22050, 44100,
+// 48000); the reason when it is not, else empty.
+std::string RecordingRateFault(unsigned rate);

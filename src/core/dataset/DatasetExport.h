@@ -5,7 +5,8 @@
 // Items that cannot be written as the layout's readers expect are left out
 // with the reason. Everything is written into a stage beside the output
 // folder and renamed into place at the end (STAGED_FOLDER), so a failed or
-// killed export leaves no output folder.
+// killed export leaves no output folder. Items are written on several
+// threads at once; the output and the result are the same as on one.
 #pragma once
 #include "base/Export.h"
 #include "dataset/DatasetAudio.h"
@@ -22,6 +23,7 @@ struct DATASET_OPTIONS {
     DATASET_AUDIO_OPTIONS audio;
     std::string strSpeaker; // for items whose manifest row names none
     std::map<std::string, std::string> scriptTexts; // item file -> text
+    int nJobs = 0;                                  // items written at once; 0: one per core
 };
 
 struct DATASET_NOTE {
@@ -46,7 +48,8 @@ class VOK_API DATASET_EXPORT {
     enum : int { kDone = 0, kFailed = 1, kRefused = 2 };
     static constexpr const char* kDefaultSpeaker = "speaker";
 
-    // Runs the export; progress(done, total) after each item. kDone when the
+    // Runs the export; progress(done, total) after each item (from the
+    // thread that wrote it, one call at a time). kDone when the
     // output folder is in place; kRefused (nothing written) when the folder,
     // the output or the manifest is unusable; kFailed when writing failed or
     // no item could be exported (no output folder then either).

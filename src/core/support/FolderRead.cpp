@@ -69,19 +69,40 @@ int ReadRegular(int fd, size_t cap, std::string& text, std::string* why) {
 }
 } // namespace
 
-int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
-                   std::string& text, std::string* why) {
-    text.clear();
+int OpenFolderFile(const std::string& folder, const std::string& name, int& err, std::string* why) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return Refuse(errno, nullptr, why);
+    if (dirFd < 0) {
+        err = Refuse(errno, nullptr, why);
+        return -1;
+    }
     const int fd = OpenBelow(dirFd, name);
     const int openErr = errno;
     ::close(dirFd);
+    err = 0;
     if (fd < 0) {
-        if (openErr == ELOOP) return Refuse(ELOOP, "is a symbolic link", why);
-        if (openErr == ENOTDIR) return Refuse(ENOTDIR, "has a symbolic link or a file on its way", why);
-        return Refuse(openErr, nullptr, why);
+        if (openErr == ELOOP)
+            err = Refuse(ELOOP, "is a symbolic link", why);
+        else if (openErr == ENOTDIR)
+            err = Refuse(ENOTDIR, "has a symbolic link or a file on its way", why);
+        else
+            err = Refuse(openErr, nullptr, why);
+        return -1;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        err = Refuse(errno, nullptr, why);
+    else if (!S_ISREG(st.st_mode))
+        err = Refuse(EINVAL, "is not a regular file", why);
+    if (err) ::close(fd);
+    return err ? -1 : fd;
+}
+
+int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
+                   std::string& text, std::string* why) {
+    text.clear();
+    int err = 0;
+    const int fd = OpenFolderFile(folder, name, err, why);
+    if (fd < 0) return err;
     return ReadRegular(fd, cap, text, why);
 }
 

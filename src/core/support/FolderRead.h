@@ -21,6 +21,12 @@ constexpr size_t kFolderReadCap = size_t(64) << 20;
 VOK_API int ReadFolderFile(const std::string& folder, const std::string& name, size_t cap,
                            std::string& text, std::string* why = nullptr);
 
+// Opens folder/name as ReadFolderFile reads it, for reading in parts: the
+// descriptor of a regular file, or -1 with the errno value in err and a
+// one-line reason in why.
+VOK_API int OpenFolderFile(const std::string& folder, const std::string& name, int& err,
+                           std::string* why = nullptr);
+
 // Reads a file the user named (a link the user named is followed), never
 // blocking on a FIFO or a device: accepted only when it is a regular file no
 // larger than cap. 0 when read; else an errno value with a one-line reason in

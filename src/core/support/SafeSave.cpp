@@ -95,7 +95,7 @@ int SafeSave::Begin(const std::string& folder, const std::string& name, bool mak
     m_dirFd = OpenBeneath(top, name, m_leaf, makeFolders);
     close(top);
     if (m_dirFd < 0) return -1;
-    RemoveStaleAt(m_dirFd);
+    if (m_bClearStale) RemoveStaleAt(m_dirFd);
     int fd = openat(m_dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     m_unnamed = fd >= 0;
     // Held before it has a name, so no clean-up takes it for a leftover.

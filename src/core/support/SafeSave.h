@@ -31,6 +31,11 @@ class VOK_API SafeSave {
     // for files in a folder that is itself flushed before it is put in place
     // (STAGED_FOLDER), where one flush of the file system serves them all.
     void SetSync(bool sync) { m_bSync = sync; }
+    // Without clearing, Begin does not look for leftovers of killed saves in
+    // the folder: for a folder of the process's own that cannot hold any (a
+    // STAGED_FOLDER's stage), where a look per file would make writing n
+    // files cost n times the folder's size.
+    void SetClearStale(bool clear) { m_bClearStale = clear; }
 
     // The descriptor to write the data to (the caller closes it after Commit),
     // or -1 when name is not a file name below folder or nothing can be
@@ -60,4 +65,5 @@ class VOK_API SafeSave {
     std::string m_temp; // the temporary name in m_dirFd, once there is one
     bool m_unnamed = false;
     bool m_bSync = true;
+    bool m_bClearStale = true;
 };

@@ -151,7 +151,8 @@ int STAGED_FOLDER::Begin(const std::string& target, std::string* why) {
 
 int STAGED_FOLDER::WriteFile(const std::string& name, const std::string& text) {
     SafeSave file;
-    file.SetSync(false); // Commit flushes the whole stage at once
+    file.SetSync(false);       // Commit flushes the whole stage at once
+    file.SetClearStale(false); // the stage is this run's own: no leftovers in it
     errno = 0;
     const int fd = file.Begin(m_strStage, name, true);
     if (fd < 0) return errno ? errno : EIO;
