@@ -5,11 +5,18 @@
 # for the pipe and CSV layouts, and Kaldi's own utils/validate_data_dir.sh
 # --no-feats for the Kaldi directory. Kaldi's scripts are looked for in
 # $VOK_KALDI_UTILS (a folder holding utils/validate_data_dir.sh,
-# utils/validate_text.pl, utils/spk2utt_to_utt2spk.pl); without them that
-# part is skipped (status 77 once the rest has passed).
-#   tests/dataset/export-readers.sh path/to/vokrec
+# utils/validate_text.pl, utils/spk2utt_to_utt2spk.pl).
+#   tests/dataset/export-readers.sh path/to/vokrec [kaldi]
+# Without "kaldi" the csv readers' checks run; with it, Kaldi's validator runs
+# as well, or the run ends with status 77 (skipped) when the scripts are not
+# there.
 set -euo pipefail
 vokrec=$1
+if [ "${2:-}" = kaldi ] &&
+    { [ -z "${VOK_KALDI_UTILS:-}" ] || [ ! -x "$VOK_KALDI_UTILS/utils/validate_data_dir.sh" ]; }; then
+    echo "Kaldi's utils not found (set VOK_KALDI_UTILS): validate_data_dir.sh skipped"
+    exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 s=$tmp/session
@@ -81,8 +88,5 @@ assert "s1-n1 a b c\n" in text and "s1-n2 x y z\n" in text and "s2-n3 ideographi
 scp = open(f"{tmp}/kaldi/wav.scp").read()
 assert "//" not in scp and re.search(r"^s1-n1 /\S+/kaldi/wav/s1-n1\.wav$", scp, re.M), scp
 PY
-if [ -z "${VOK_KALDI_UTILS:-}" ] || [ ! -x "$VOK_KALDI_UTILS/utils/validate_data_dir.sh" ]; then
-    echo "Kaldi's utils not found (set VOK_KALDI_UTILS): validate_data_dir.sh skipped"
-    exit 77
-fi
+[ "${2:-}" = kaldi ] || exit 0
 (cd "$VOK_KALDI_UTILS" && utils/validate_data_dir.sh --no-feats "$tmp/kaldi")
