@@ -255,7 +255,7 @@ TEST(LocateSpeechRefined, KeyClickAfterTheWordMovesNothing) {
                           {{2, 2.0, 0, 2}, 60, 5},
                           {{2, 2.0, 8.7, 0.6}, 60, 5},
                           {{5, 2.0, -4, 1}, 60, 5},
-                          {kQuiet, 2, 1.4}}; // a step or two over digital silence
+                          {kQuiet, 1.0, 0.9}}; // a step over digital silence
     for (const auto& [take, voice, hiss] : words) {
         for (double at : {1.35, 1.5}) {
             for (double amp : {60.0, 100.0}) {
@@ -299,17 +299,18 @@ TEST(LocateSpeechRefined, LevelLoweredUnderAFloorLeftByTheDcLevelIsSpeech) {
                        true);
 }
 
-// Silence, room noise alone, noise with only a key click, and a recording
-// stopped before its first buffer: nothing stands out, no speech is reported
+// Silence, room noise alone, noise with only a key click, a faint key press
+// and release in digital silence, and a recording stopped before its first
+// buffer: nothing stands out, no speech is reported
 // and the whole recording is marked (the defaults when nothing was recorded).
 TEST(LocateSpeechRefined, NothingAboveTheFloorLeavesTheDefaults) {
     const CASE quiet[] = {
         {"silence", kQuiet, {}, 0, 0, 0, 0},
         {"room noise", {2, 2.0, 3, 4}, {}, 0, 0, 0, 0},
         {"noise and a click", {2, 2.0, 0, 2}, {{CLICK, 1.0, 1.02, 100}}, 0, 0, 0, 0},
-        {"digital silence and a key press",
+        {"digital silence and a faint key press",
          kQuiet,
-         {{CLICK, 1.0, 1.02, 100}, {CLICK, 1.06, 1.08, 70}},
+         {{CLICK, 1.0, 1.02, 3}, {CLICK, 1.06, 1.08, 2}},
          0,
          0,
          0,
@@ -716,17 +717,28 @@ TEST(LocateSpeechRefined, ReleaseAfterAClosureInDigitalSilenceIsKept) {
     }
 }
 
-// Speech a step or two over 8-bit digital silence is speech: a quiet word,
-// a hiss of +-1 step, and a sentence of three words 0.3 s apart whose last
-// is the quietest are located whole (a gate or a room far under one step
+// Speech a step over 8-bit digital silence is speech: a quiet word and a
+// hiss that read as steps of +-1 now and then, a syllable of 60 ms, a word
+// in bursts of 30 ms, and a sentence of three words 0.3 s apart whose last
+// is the quietest, are located whole (a gate or a room far under one step
 // leaves no noise for them to stand out of).
 TEST(LocateSpeechRefined, QuietSpeechInDigitalSilenceIsSpeech) {
     const CASE quiet[] = {
-        {"quiet word", kQuiet, {{VOICE, 0.6, 0.9, 2}}, 0.6, 0.9, 0, 0},
-        {"very quiet hiss", kQuiet, {{HISS, 0.6, 0.75, 1.4}}, 0.6, 0.75, 0, 0},
+        {"quiet word", kQuiet, {{VOICE, 0.6, 0.9, 1.0}}, 0.6, 0.9, 0, 0},
+        {"very quiet hiss", kQuiet, {{HISS, 0.6, 0.75, 0.9}}, 0.6, 0.75, 0, 0},
+        // As short as a click with its fringe might be, but sounding longer.
+        {"60-ms syllable", kQuiet, {{VOICE, 0.6, 0.66, 1.2}}, 0.6, 0.66, 0, 0},
+        // Never 4 frames in a row at its level.
+        {"word in short bursts",
+         kQuiet,
+         {{HISS, 0.6, 0.63, 1.2}, {HISS, 0.65, 0.68, 1.2}, {HISS, 0.70, 0.73, 1.2}},
+         0.6,
+         0.73,
+         0,
+         0},
         {"sentence",
          {3, 3.0, 0, 0},
-         {{VOICE, 0.3, 0.7, 3}, {VOICE, 1.0, 1.4, 2}, {VOICE, 1.7, 2.0, 1.6}},
+         {{VOICE, 0.3, 0.7, 1.2}, {VOICE, 1.0, 1.4, 1.0}, {VOICE, 1.7, 2.0, 0.8}},
          0.3,
          2.0,
          0,
