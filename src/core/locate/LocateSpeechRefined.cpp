@@ -26,9 +26,10 @@ constexpr float kStepSpread = 0.07f;
 // A recording with 0.3 s silent to the bit (a noise gate, or a room far under
 // one step; a room toggling by a step falls silent for less) lies in digital
 // silence: no noise can lift a frame there, and speech a step or two over it
-// is speech. When its speech is that quiet (5 % of its peak under the
-// threshold below), its floor's spread is taken as at least 1.5 % of a step,
-// so that speech stands out at an eighth of a step.
+// is speech. When its speech is quiet enough for the steps to set the
+// threshold (5 % of its peak under 8 times kStepSpread), its floor's spread
+// is taken as at least 1.5 % of a step, so that speech stands out at an
+// eighth of a step and its edges are followed down to the last steps.
 constexpr long kDigitalFrames = 30;
 constexpr float kDigitalSpread = 0.015f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
@@ -462,9 +463,9 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum, const std::vec
               bool digital, long least = kMinLong) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
-    // Only speech too quiet for the steps to be read as noise is sought as
-    // over digital silence: louder speech rises out of it by far anyway.
-    b.digital = digital && kSeed * b.peak < kSpeechSpread * kDigitalSpread * quantum;
+    // Only speech quiet enough for the steps to set the threshold is sought
+    // as over digital silence: louder speech rises out of it by far anyway.
+    b.digital = digital && kSeed * b.peak < kSpeechSpread * kStepSpread * quantum;
     b.measured = NoiseFloor(v, r, quantum);
     b.floor = b.measured;
     if (b.floor.mean < kFloorMin * b.peak)
