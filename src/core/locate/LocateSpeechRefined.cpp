@@ -113,7 +113,7 @@ struct LEVELS {
     const std::vector<float>& v;
     float floor, measured;
     bool silent = false;  // the floor has frames silent to the bit
-    bool digital = false; // ... 0.1 s of them in a row: digital silence
+    bool digital = false; // quiet speech over digital silence (kDigitalFrames)
     float Deviation(long i) const {
         const float x = v[size_t(i)];
         return std::max({x - floor, measured - x, 0.0f});
