@@ -31,9 +31,10 @@ constexpr int BufferBytes(long rate, int bits) {
 // a DC level of 130, and one spoken-like word (two syllables of a 180 Hz voice,
 // 1.3 s, or 40 % of a shorter recording) starting at 40 % of the recording.
 // seed varies the noise. 8 bits: unsigned bytes; 16 bits: the same sound as
-// signed little-endian samples (256 times the counts around 128).
+// signed little-endian samples (256 times the counts around 128). With
+// `silent`, the word lies in digital silence instead (no noise, no DC level).
 inline std::vector<uint8_t> MakeSignal(long seconds, uint32_t seed = 12345, long rate = kRate,
-                                       int bits = 8) {
+                                       int bits = 8, bool silent = false) {
     const long n = seconds * rate;
     const double t0 = 0.4 * double(seconds), len = std::min(1.3, 0.4 * double(seconds));
     std::vector<uint8_t> s;
@@ -42,7 +43,7 @@ inline std::vector<uint8_t> MakeSignal(long seconds, uint32_t seed = 12345, long
     for (long i = 0; i < n; ++i) {
         const double t = double(i) / double(rate);
         noise = noise * 1103515245u + 12345u;
-        double a = 2.0 * 2.0 * double((noise >> 16) % 100) / 100.0 - 2.0;
+        double a = silent ? -2.0 : 2.0 * 2.0 * double((noise >> 16) % 100) / 100.0 - 2.0;
         if (t > t0 && t < t0 + len)
             a += 70.0 * std::sin(M_PI * (t - t0) / len) * (0.6 + 0.4 * std::sin(6.0 * t)) *
                  std::sin(2.0 * M_PI * 180.0 * t);

@@ -1,7 +1,8 @@
 // The analysis the "Record Item" dialog runs after a recording (DC level, level
 // channel, "Volume" curve, speech location) for record times of 2, 30 and
 // 300 s at 8-bit 11025 Hz and of 30 and 300 s at 16-bit 48000 Hz (14.4 M
-// samples), with the standard locator (second argument 0) and the refined
+// samples), the same word in digital silence (BM_AnalyseSilent, 30 to 300 s),
+// with the standard locator (second argument 0) and the refined
 // one (1). Each iteration gets a fresh channel list; only AnalyseRecording is
 // timed. BM_LocateSpeech times the locators alone, after the rest of a 300-s
 // analysis (see there). `bench_analysis --write-wav FILE
@@ -22,10 +23,10 @@
 #include <memory>
 
 namespace {
-void AnalyseAt(benchmark::State& state, long rate, int bits) {
+void AnalyseAt(benchmark::State& state, long rate, int bits, bool silent = false) {
     const long seconds = long(state.range(0));
     const int locator = int(state.range(1));
-    const std::vector<uint8_t> samples = bench::MakeSignal(seconds, 12345, rate, bits);
+    const std::vector<uint8_t> samples = bench::MakeSignal(seconds, 12345, rate, bits, silent);
     RECORDING_ANALYSIS result;
     for (auto _ : state) {
         state.PauseTiming();
@@ -46,6 +47,22 @@ void BM_AnalyseRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseRecording)
     ->ArgsProduct({{2, 30, 300}, {LOCATOR_SPEC, LOCATOR_REFINED}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same word in digital silence: the recursive filter's state decays
+// towards nothing after it, which must cost no more than noise does.
+void BM_AnalyseSilent(benchmark::State& state) {
+    AnalyseAt(state, bench::kRate, 8, true);
+}
+BENCHMARK(BM_AnalyseSilent)
+    ->ArgsProduct({{30, 150, 300}, {LOCATOR_SPEC, LOCATOR_REFINED}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseSilent48k16(benchmark::State& state) {
+    AnalyseAt(state, 48000, 16, true);
+}
+BENCHMARK(BM_AnalyseSilent48k16)
+    ->ArgsProduct({{30, 300}, {LOCATOR_SPEC, LOCATOR_REFINED}})
     ->Unit(benchmark::kMillisecond);
 
 // One locator alone, after the rest of the analysis of a 300-s recording: the

@@ -67,7 +67,8 @@ TEST(KeyClicks, ImpulsesOutOfAQuietRoomAreClicksAndSpeechIsNot) {
 
 // A room quieter than the least level (an 8-bit room under one step reads 0
 // mostly): a click is measured against the least level, and one that jumps
-// less than 14 times it is not taken.
+// less than 14 times it is not taken; the one taken counts at the room's own
+// level, digital silence, not at the least one.
 TEST(KeyClicks, SilentRoomIsMeasuredAgainstTheLeastLevel) {
     std::vector<float> v(1000, 0.0f);
     Put(v, 400, {5.0f, 2.0f, 0.5f});
@@ -75,6 +76,7 @@ TEST(KeyClicks, SilentRoomIsMeasuredAgainstTheLeastLevel) {
     const std::vector<KEY_CLICK> found = FindKeyClicks(v, 0.25f);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].a, 400);
+    EXPECT_EQ(found[0].fill, 0.0f);
 }
 
 // A click needs 30 quiet cells before it and 30 after: fewer hold none, and

@@ -247,17 +247,27 @@ TEST(LocateSpeechRefined, StandardLocatorIsTheDefaultAndUnchanged) {
 // than 0.2 s after the speech is kept as part of it, as a short final
 // consonant would be.)
 TEST(LocateSpeechRefined, KeyClickAfterTheWordMovesNothing) {
-    const TAKE takes[] = {kQuiet, {2, 2.0, 0, 2}, {2, 2.0, 8.7, 0.6}, {5, 2.0, -4, 1}};
-    for (const TAKE& take : takes) {
+    struct WORD {
+        TAKE take;
+        double voice, hiss; // peaks of the word and its faint end
+    };
+    const WORD words[] = {{kQuiet, 60, 5},
+                          {{2, 2.0, 0, 2}, 60, 5},
+                          {{2, 2.0, 8.7, 0.6}, 60, 5},
+                          {{5, 2.0, -4, 1}, 60, 5},
+                          {kQuiet, 1.0, 0.9}}; // a step over digital silence
+    for (const auto& [take, voice, hiss] : words) {
         for (double at : {1.35, 1.5}) {
             for (double amp : {60.0, 100.0}) {
-                const CASE plain{
-                    "word", take, {{VOICE, 0.4, 0.9, 60}, {HISS, 0.9, 1.1, 5}}, 0.4, 1.1, 0, 0};
+                const CASE plain{"word", take, {{VOICE, 0.4, 0.9, voice}, {HISS, 0.9, 1.1, hiss}},
+                                 0.4,    1.1,  0,
+                                 0};
                 CASE clicked = plain;
                 clicked.sounds.push_back({CLICK, at, at + 0.02, amp});
                 const OUTCOME a = Analyse(plain, LOCATOR_REFINED),
                               b = Analyse(clicked, LOCATOR_REFINED);
-                EXPECT_TRUE(Good(plain, a)) << take.dc << " " << take.noise;
+                EXPECT_TRUE(Good(plain, a)) << take.dc << " " << take.noise << " " << voice << ": "
+                                            << a.range.Lo << " " << a.range.Hi;
                 EXPECT_EQ(Bits(a.range.Lo), Bits(b.range.Lo))
                     << take.dc << " " << take.noise << " " << at << " " << amp;
                 EXPECT_EQ(Bits(a.range.Hi), Bits(b.range.Hi))
@@ -289,14 +299,22 @@ TEST(LocateSpeechRefined, LevelLoweredUnderAFloorLeftByTheDcLevelIsSpeech) {
                        true);
 }
 
-// Silence, room noise alone, noise with only a key click, and a recording
-// stopped before its first buffer: nothing stands out, no speech is reported
+// Silence, room noise alone, noise with only a key click, a faint key press
+// and release in digital silence, and a recording stopped before its first
+// buffer: nothing stands out, no speech is reported
 // and the whole recording is marked (the defaults when nothing was recorded).
 TEST(LocateSpeechRefined, NothingAboveTheFloorLeavesTheDefaults) {
     const CASE quiet[] = {
         {"silence", kQuiet, {}, 0, 0, 0, 0},
         {"room noise", {2, 2.0, 3, 4}, {}, 0, 0, 0, 0},
         {"noise and a click", {2, 2.0, 0, 2}, {{CLICK, 1.0, 1.02, 100}}, 0, 0, 0, 0},
+        {"digital silence and a faint key press",
+         kQuiet,
+         {{CLICK, 1.0, 1.02, 3}, {CLICK, 1.06, 1.08, 2}},
+         0,
+         0,
+         0,
+         0},
         {"nothing recorded", {5, 0.0, 0, 0}, {}, 0, 0, 0, 0},
     };
     for (const CASE& c : quiet) {
@@ -679,9 +697,10 @@ TEST(LocateSpeechRefined, PastALongGapOnlyAReleaseCarriesTheEndOn) {
 // An 8-bit take in digital silence (one step 7.8125): a word, a stop's
 // closure of 0.14 s in silence, and its release, two frames at 0.3 of a
 // step. No noise can lift a frame there, so the release is kept though the
-// frames around it, averaged, would not pass; half as loud, it is not.
+// frames around it, averaged, would not pass; at a twentieth of a step, it
+// is not.
 TEST(LocateSpeechRefined, ReleaseAfterAClosureInDigitalSilenceIsKept) {
-    for (float release : {2.4f, 1.2f}) {
+    for (float release : {2.4f, 0.4f}) {
         std::vector<float> v(300, 0.0f);
         for (long i = 80; i < 100; ++i)
             v[size_t(i)] = 30.0f;
@@ -695,6 +714,40 @@ TEST(LocateSpeechRefined, ReleaseAfterAClosureInDigitalSilenceIsKept) {
             EXPECT_NEAR(range.Hi, 1.16 + 0.12, 0.011) << release;
         else
             EXPECT_NEAR(range.Hi, 1.00 + 0.12, 0.011) << release;
+    }
+}
+
+// Speech a step over 8-bit digital silence is speech: a quiet word and a
+// hiss that read as steps of +-1 now and then, a syllable of 60 ms, a word
+// in bursts of 30 ms, and a sentence of three words 0.3 s apart whose last
+// is the quietest, are located whole (a gate or a room far under one step
+// leaves no noise for them to stand out of).
+TEST(LocateSpeechRefined, QuietSpeechInDigitalSilenceIsSpeech) {
+    const CASE quiet[] = {
+        {"quiet word", kQuiet, {{VOICE, 0.6, 0.9, 1.0}}, 0.6, 0.9, 0, 0},
+        {"very quiet hiss", kQuiet, {{HISS, 0.6, 0.75, 0.9}}, 0.6, 0.75, 0, 0},
+        // As short as a click with its fringe might be, but sounding longer.
+        {"60-ms syllable", kQuiet, {{VOICE, 0.6, 0.66, 1.2}}, 0.6, 0.66, 0, 0},
+        // Never 4 frames in a row at its level.
+        {"word in short bursts",
+         kQuiet,
+         {{HISS, 0.6, 0.63, 1.2}, {HISS, 0.65, 0.68, 1.2}, {HISS, 0.70, 0.73, 1.2}},
+         0.6,
+         0.73,
+         0,
+         0},
+        {"sentence",
+         {3, 3.0, 0, 0},
+         {{VOICE, 0.3, 0.7, 1.2}, {VOICE, 1.0, 1.4, 1.0}, {VOICE, 1.7, 2.0, 0.8}},
+         0.3,
+         2.0,
+         0,
+         0},
+    };
+    for (const CASE& c : quiet) {
+        const OUTCOME o = Analyse(c, LOCATOR_REFINED);
+        EXPECT_TRUE(Good(c, o)) << c.name << ": " << o.located << " " << o.range.Lo << " "
+                                << o.range.Hi;
     }
 }
 

@@ -25,6 +25,12 @@ constexpr int kWidth = 4;          // lanes of one vector
 constexpr int kLanes = 2 * kWidth; // two vectors: two chains to overlap
 constexpr long kBlock = 256;       // steps read ahead
 constexpr double kCell = 0.001;    // seconds per cell of the level clicks are found in
+// A filter state under this many sample steps is set to zero at the end of
+// each block: in digital silence the state would otherwise decay into
+// subnormal numbers, on which arithmetic is many times slower. Within a block
+// it falls by at most 1e-9 (the fastest pole at 11025 Hz over 256 steps), so
+// it stays a normal number.
+constexpr float kTiny = 1e-20f;
 // The least level a click is measured against, in sample steps: a room under
 // a step at 8 bits reads as steps now and then, not as a level of its own.
 constexpr float kLeast = 0.25f;
@@ -42,6 +48,13 @@ struct SECTION {
         b1 = float(-(1.0 + c) / a0);
         a1 = float(-2.0 * c / a0);
         a2 = float((1.0 - alpha) / a0);
+    }
+    // The state set to zero on lanes where it has all but died away.
+    void Settle() {
+        for (int l = 0; l < kWidth; ++l) {
+            if (std::fabs(z1[l]) < kTiny) z1[l] = 0.0f;
+            if (std::fabs(z2[l]) < kTiny) z2[l] = 0.0f;
+        }
     }
     // x becomes its filtered value (in place: no vector crosses a call).
     void Run(LANES& x) {
@@ -129,6 +142,8 @@ SUMS MarkSums(const S* p, int zero, float x0, double rate, const std::vector<lon
     alignas(LANES) float in[kBlock][kLanes];
     for (long j0 = 0; j0 < steps; j0 += kBlock) {
         const long count = std::min(kBlock, steps - j0);
+        for (SECTION* s : {&s1, &s2, &s3, &s4})
+            s->Settle();
         for (int l = 0; l < kLanes; ++l) {
             const long i0 = from[l] + j0;
             if (i0 >= 0 && i0 + count <= last) {

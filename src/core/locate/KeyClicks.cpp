@@ -103,7 +103,8 @@ std::vector<KEY_CLICK> FindKeyClicks(const std::vector<float>& L, float least) {
         if (!(L[size_t(k)] > kStart * below) ||
             bounds.Above(k, std::min(n, k + kClickCells + 1)) < kJump * below)
             continue;
-        const float level = std::max(least, Median(L, k - kQuiet, k));
+        const float around = Median(L, k - kQuiet, k);
+        const float level = std::max(least, around);
         if (!(L[size_t(k)] > kStart * level)) continue;
         long e = k;
         float top = 0.0f;
@@ -120,7 +121,9 @@ std::vector<KEY_CLICK> FindKeyClicks(const std::vector<float>& L, float least) {
         if (e + kQuiet > n) continue;
         const float after = Median(L, e, e + kQuiet);
         if (after > kAfter * level || !QuietBefore(L, found, k, level)) continue;
-        found.push_back({k, e, 0.5f * (level + after)});
+        // The level the room really has (digital silence reads 0), not the
+        // least one the click was measured against.
+        found.push_back({k, e, 0.5f * (around + after)});
         k = e - 1;
     }
     return found;

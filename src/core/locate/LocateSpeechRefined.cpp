@@ -23,6 +23,15 @@ constexpr float kMinSpread = 0.02f;
 // step (a room under one count at 8 bits reads as steps, not as a noise of
 // its own).
 constexpr float kStepSpread = 0.07f;
+// A recording with 0.3 s silent to the bit (a noise gate, or a room far under
+// one step; a room toggling by a step falls silent for less) lies in digital
+// silence: no noise can lift a frame there, and speech a step or two over it
+// is speech. When its speech is quiet enough for the steps to set the
+// threshold (5 % of its peak under 8 times kStepSpread), its floor's spread
+// is taken as at least 1.5 % of a step, so that speech stands out at an
+// eighth of a step and its edges are followed down to the last steps.
+constexpr long kDigitalFrames = 30;
+constexpr float kDigitalSpread = 0.015f;
 // Edges are followed while a frame and the 5 frames centred on it differ from
 // the floor by more than 2 spreads on average.
 constexpr float kEdgeSpread = 2.0f;
@@ -103,7 +112,8 @@ struct FLOOR {
 struct LEVELS {
     const std::vector<float>& v;
     float floor, measured;
-    bool silent = false; // the floor has frames silent to the bit
+    bool silent = false;  // the floor has frames silent to the bit
+    bool digital = false; // quiet speech over digital silence (kDigitalFrames)
     float Deviation(long i) const {
         const float x = v[size_t(i)];
         return std::max({x - floor, measured - x, 0.0f});
@@ -274,6 +284,7 @@ long Held(const LEVELS& lv, long m, Run r, float level) {
 void DropBursts(const LEVELS& lv, long m, float edge, float sounds, RUNS& r) {
     std::vector<Run>& runs = r.speech;
     auto burst = [&](const Run& run) {
+        if (lv.digital) return Sounding(lv, m, run, edge) <= kMaxBurst;
         return Extent(lv, m, run, edge) <= kMaxBurst ||
                Sounding(lv, m, run, sounds) <= kMaxClicks || Held(lv, m, run, sounds) < kHeld;
     };
@@ -435,19 +446,34 @@ long LoudEnd(const std::vector<float>& v, long m, long a, long b, float share, l
 struct BOUNDS {
     FLOOR measured, floor;
     float peak = 0.0f, on = 0.0f, edge = 0.0f, longEdge = -1.0f;
+    bool digital = false;
     bool Valid() const { return peak > 0.0f && peak >= on; }
 };
 
+// Whether the first m frames hold kDigitalFrames in a row silent to the bit.
+bool DigitalSilence(const std::vector<float>& v, long m, float quantum) {
+    const float silent = 0.01f * quantum;
+    long run = 0;
+    for (long i = 0; i < m && run < kDigitalFrames; ++i)
+        run = v[size_t(i)] <= silent ? run + 1 : 0;
+    return quantum > 0.0f && run >= kDigitalFrames;
+}
+
 BOUNDS Bounds(const std::vector<float>& v, long r, float quantum, const std::vector<char>& clicked,
-              long least = kMinLong) {
+              bool digital, long least = kMinLong) {
     BOUNDS b;
     b.peak = *std::max_element(v.begin(), v.begin() + r);
+    // Only speech quiet enough for the steps to set the threshold is sought
+    // as over digital silence: louder speech rises out of it by far anyway.
+    b.digital = digital && kSeed * b.peak < kSpeechSpread * kStepSpread * quantum;
     b.measured = NoiseFloor(v, r, quantum);
     b.floor = b.measured;
     if (b.floor.mean < kFloorMin * b.peak)
         b.floor = {kFloorMin * b.peak, b.floor.spread, b.floor.count};
     b.floor.spread = std::max(b.floor.spread, kMinSpread * b.floor.mean);
-    if (b.measured.zero) b.floor.spread = std::max(b.floor.spread, kStepSpread * quantum);
+    if (b.measured.zero)
+        b.floor.spread =
+            std::max(b.floor.spread, (b.digital ? kDigitalSpread : kStepSpread) * quantum);
     // A steady floor (a DC level left in the recording) lets quieter speech
     // through than a fluctuating one (room noise).
     b.on = b.floor.mean + std::max(kSpeechSpread * b.floor.spread, kSpeech * b.floor.mean);
@@ -462,7 +488,8 @@ BOUNDS Bounds(const std::vector<float>& v, long r, float quantum, const std::vec
 }
 
 RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join, long core) {
-    return SpeechRuns(LEVELS{v, b.floor.mean, b.measured.mean}, m, b.on, b.edge, join, core);
+    return SpeechRuns(LEVELS{v, b.floor.mean, b.measured.mean, false, b.digital}, m, b.on, b.edge,
+                      join, b.digital ? 1 : core);
 }
 
 // The floor measured again up to shortly after the loud part of the speech,
@@ -472,11 +499,11 @@ RUNS SpeechRuns(const BOUNDS& b, const std::vector<float>& v, long m, long join,
 // or read louder than the recording's floor (speech from 0 s whose weak end
 // fills the time after it). Returns the frames measured: r, or m when kept.
 long Remeasure(const std::vector<float>& v, long m, long join, long core, float quantum,
-               const std::vector<char>& clicked, BOUNDS& b, RUNS& runs) {
+               bool digital, const std::vector<char>& clicked, BOUNDS& b, RUNS& runs) {
     const long loud = LoudEnd(v, m, runs.speech.front().a, runs.speech.back().b, kLoud, join);
     const long r = loud + 1 + std::lround(kAfter / kFrame);
     if (r >= m) return m;
-    const BOUNDS near = Bounds(v, r, quantum, clicked, kMinLongNear);
+    const BOUNDS near = Bounds(v, r, quantum, clicked, digital, kMinLongNear);
     if (!near.Valid() || near.floor.count < kMinQuiet ||
         near.floor.mean > b.floor.mean + kNearSpread * b.floor.spread)
         return m;
@@ -548,7 +575,8 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vect
     if (raw)
         for (size_t i = 0; i < v.size(); ++i)
             clicked.push_back((*raw)[i] != v[i]);
-    BOUNDS b = Bounds(v, m, quantum, clicked);
+    const bool digital = DigitalSilence(v, m, quantum);
+    BOUNDS b = Bounds(v, m, quantum, clicked, digital);
     if (!b.Valid()) return 0;
     const long join = std::lround(kJoin / kFrame), runJoin = std::lround(kRunJoin / kFrame);
     // Without the samples, a click is still in the frames: a loud frame then
@@ -559,8 +587,8 @@ int Locate(SOFTCHAN& ch, long step, const std::vector<float>& v, const std::vect
     RUNS runs = SpeechRuns(b, v, m, runJoin, core);
     if (runs.speech.empty()) return 0;
 
-    const long measured = Remeasure(v, m, runJoin, core, quantum, clicked, b, runs);
-    const LEVELS lv{v, b.floor.mean, b.measured.mean, b.measured.zero};
+    const long measured = Remeasure(v, m, runJoin, core, quantum, digital, clicked, b, runs);
+    const LEVELS lv{v, b.floor.mean, b.measured.mean, b.measured.zero, b.digital};
 
     // The room's own sound is measured, as the floor, up to shortly after the
     // speech when it can be (a key click after the word leaves it alone).

@@ -71,7 +71,12 @@
 //      end.
 // Over a floor silent to the bit, step 6 takes a frame that stands out by
 // twice as much as speech alone, without the average (no noise lifts it: a
-// stop's release after its closure).
+// stop's release after its closure). In digital silence (0.3 s silent to the
+// bit: a noise gate, or a room far under one step), speech quiet enough for
+// the sample steps to set the threshold of step 3 (5 % of its peak under it)
+// is sought with a floor spread of 1.5 % of a step (not 7 %), from single
+// frames, and a run there is a burst only when at most 5 frames of it and
+// its fringe stand out: a word a step over the floor for 50 ms is speech.
 // Speech may start at 0 s; nothing is left unsearched at the start.
 #pragma once
 #include "support/Range.h"
