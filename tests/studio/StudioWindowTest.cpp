@@ -257,6 +257,11 @@ TEST(StudioWindow, WholePromptShownAtTheSmallestSize) {
     std::string why;
     ASSERT_TRUE(w.Open(&why)) << why;
     w.Show(640, 400);
+    // Every part is named for assistive technology.
+    for (QWidget* part : w.Frame().Widget()->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(part) || qobject_cast<QAbstractScrollArea*>(part))
+            EXPECT_FALSE(part->accessibleName().isEmpty() && part->parentWidget() == w.Frame().Widget())
+                << part->metaObject()->className();
     for (size_t k = 0; k < std::size(rows); ++k) {
         w.SelectPrompt(int(k));
         PumpPending();
