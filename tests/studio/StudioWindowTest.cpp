@@ -258,10 +258,12 @@ TEST(StudioWindow, WholePromptShownAtTheSmallestSize) {
     ASSERT_TRUE(w.Open(&why)) << why;
     w.Show(640, 400);
     // Every part is named for assistive technology.
-    for (QWidget* part : w.Frame().Widget()->findChildren<QWidget*>())
-        if (qobject_cast<QLabel*>(part) || qobject_cast<QAbstractScrollArea*>(part))
-            EXPECT_FALSE(part->accessibleName().isEmpty() && part->parentWidget() == w.Frame().Widget())
-                << part->metaObject()->className();
+    for (QWidget* part : w.Frame().Widget()->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(part) || qobject_cast<QAbstractScrollArea*>(part);
+        if (control && part->parentWidget() == w.Frame().Widget()) {
+            EXPECT_FALSE(part->accessibleName().isEmpty()) << part->metaObject()->className();
+        }
+    }
     for (size_t k = 0; k < std::size(rows); ++k) {
         w.SelectPrompt(int(k));
         PumpPending();
