@@ -112,62 +112,6 @@ bool SessionFlag(const std::string& a, RECORD_OPTIONS& o) {
     return a == "--session";
 }
 
-// Sets the rate or sample size a --rate or --bits value names; the one-line
-// reason when it is not one the dialog records in.
-std::string SetFormat(const std::string& option, const char* value, RECORD_OPTIONS& o) {
-    const bool rate = option == "--rate";
-    const char* end = value + std::strlen(value);
-    unsigned n = 0;
-    const auto r = std::from_chars(value, end, n);
-    tagWAVERATE rateChoice;
-    tagSAMPLESIZE sizeChoice;
-    const bool whole = r.ec == std::errc() && r.ptr == end;
-    if (whole && (rate ? RateChoice(n, rateChoice) : SizeChoice(n, sizeChoice))) {
-        (rate ? o.nRate : o.nBits) = int(n);
-        return {};
-    }
-    return option + " must be " +
-           (rate ? "8000, 11025, 22050, 44100 or 48000" : std::string("8 or 16")) + ", not '" +
-           value + "'";
-}
-
-// Standard error sent to /dev/null for the object's life: the audio back end
-// prints its own diagnostics of a refused format there, and the command says
-// it in one line of its own.
-class QuietStderr {
-  public:
-    QuietStderr() : m_saved(dup(2)) {
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (m_saved >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        if (m_saved < 0) return;
-        dup2(m_saved, 2);
-        close(m_saved);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int m_saved;
-};
-
-// Whether the capture device opens in the options' format: opened and closed
-// again at once, so that a format it refuses is named before the dialog opens.
-bool DeviceTakesFormat(const RECORD_OPTIONS& o) {
-    tagWAVERATE rate;
-    tagSAMPLESIZE size;
-    if (!RateChoice(unsigned(o.nRate), rate) || !SizeChoice(unsigned(o.nBits), size)) return false;
-    const WAVEFORMATEX fmt = MakeWaveFormat(rate, size);
-    HWAVEIN h = nullptr;
-    QuietStderr quiet;
-    if (waveInOpen(&h, WAVE_MAPPER, &fmt, nullptr, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
-        return false;
-    waveInClose(h);
-    return true;
-}
-
 } // namespace
 
 int RunRecord(int argc, char** argv) {

@@ -1,5 +1,8 @@
 #include "RecordChecks.h"
 #include "locate/AnalyseJson.h"
+#include "audio/CaptureTypes.h"
+#include "sound/WaveIn.h"
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,31 +11,89 @@
 #include <unistd.h>
 
 namespace {
-// Prints "vokrec record: head (n problems):" and the listing.
+const char* g_command = "record";
+// Prints "vokrec COMMAND: head (n problems):" and the listing.
 int Refuse(const std::string& head, const std::vector<NAME_PROBLEM>& problems) {
-    std::fprintf(stderr, "vokrec record: %s (%zu problem%s):\n%s\n", head.c_str(),
+    std::fprintf(stderr, "vokrec %s: %s (%zu problem%s):\n%s\n", g_command, head.c_str(),
                  problems.size(), problems.size() == 1 ? "" : "s",
                  ItemNames::Listing(problems).c_str());
     return 2;
 }
+
+// Standard error sent to /dev/null for the object's life: the audio back end
+// prints its own diagnostics of a refused format there, and the command says
+// it in one line of its own.
+class QuietStderr {
+  public:
+    QuietStderr() : m_saved(dup(2)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (m_saved < 0) return;
+        dup2(m_saved, 2);
+        close(m_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int m_saved;
+};
 } // namespace
+
+std::string SetFormat(const std::string& option, const char* value, RECORD_OPTIONS& o) {
+    const bool rate = option == "--rate";
+    const char* end = value + std::strlen(value);
+    unsigned n = 0;
+    const auto r = std::from_chars(value, end, n);
+    tagWAVERATE rateChoice;
+    tagSAMPLESIZE sizeChoice;
+    const bool whole = r.ec == std::errc() && r.ptr == end;
+    if (whole && (rate ? RateChoice(n, rateChoice) : SizeChoice(n, sizeChoice))) {
+        (rate ? o.nRate : o.nBits) = int(n);
+        return {};
+    }
+    return option + " must be " +
+           (rate ? "8000, 11025, 22050, 44100 or 48000" : std::string("8 or 16")) + ", not '" +
+           value + "'";
+}
+
+bool DeviceTakesFormat(const RECORD_OPTIONS& o) {
+    tagWAVERATE rate;
+    tagSAMPLESIZE size;
+    if (!RateChoice(unsigned(o.nRate), rate) || !SizeChoice(unsigned(o.nBits), size)) return false;
+    const WAVEFORMATEX fmt = MakeWaveFormat(rate, size);
+    HWAVEIN h = nullptr;
+    QuietStderr quiet;
+    if (waveInOpen(&h, WAVE_MAPPER, &fmt, nullptr, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        return false;
+    waveInClose(h);
+    return true;
+}
+
+
+void SetCheckCommand(const char* command) {
+    g_command = command;
+}
 
 int CheckRecordFolder(const std::string& folder) {
     struct stat st {};
     if (stat(MessageText(folder).c_str(), &st) != 0) {
-        if (errno == ENOENT) std::fprintf(stderr, "vokrec record: %s does not exist\n", MessageText(folder).c_str());
-        else std::fprintf(stderr, "vokrec record: %s cannot be reached: %s\n", MessageText(folder).c_str(), std::strerror(errno));
+        if (errno == ENOENT) std::fprintf(stderr, "vokrec %s: %s does not exist\n", g_command, MessageText(folder).c_str());
+        else std::fprintf(stderr, "vokrec %s: %s cannot be reached: %s\n", g_command, MessageText(folder).c_str(), std::strerror(errno));
         return 2;
     }
     if (!S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "vokrec record: %s is not a directory\n", MessageText(folder).c_str());
+        std::fprintf(stderr, "vokrec %s: %s is not a directory\n", g_command, MessageText(folder).c_str());
         return 2;
     }
     // A file is created and removed again: the only sure test of writing.
     const std::string probe = folder + "/.vok-write-test-" + std::to_string(getpid());
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "vokrec record: cannot write in %s: %s\n", MessageText(folder).c_str(),
+        std::fprintf(stderr, "vokrec %s: cannot write in %s: %s\n", g_command, MessageText(folder).c_str(),
                      std::strerror(errno));
         return 2;
     }
@@ -43,7 +104,7 @@ int CheckRecordFolder(const std::string& folder) {
 
 int CheckItemNames(const std::vector<ITEM_NAME>& names, const std::string& where) {
     if (names.empty()) {
-        std::fputs("vokrec record: the item list is empty: there is nothing to record\n", stderr);
+        std::fprintf(stderr, "vokrec %s: the item list is empty: there is nothing to record\n", g_command);
         return 2;
     }
     const std::vector<NAME_PROBLEM> problems = ItemNames::Check(names, true, where);

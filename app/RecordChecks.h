@@ -4,12 +4,22 @@
 // finding and returns the exit code 2, or 0 when all is well.
 #pragma once
 #include "session/ItemNames.h"
+#include "locate/RecordOptions.h"
 #include "session/PromptScript.h"
 #include <string>
 #include <vector>
 
+// The command the messages name ("record" unless set: "vokrec record: ...").
+void SetCheckCommand(const char* command);
 int CheckRecordFolder(const std::string& folder);
 // where names a line in the messages ("line", "--items name", "item").
 int CheckItemNames(const std::vector<ITEM_NAME>& names, const std::string& where);
 // Reads the script at path in the given layout (PROMPT_AUTO detects it).
 int ReadScript(const std::string& path, PROMPT_FORMAT format, PromptScript& script);
+
+// Sets the rate or sample size a --rate or --bits value names; the one-line
+// reason when it is not one the dialog records in.
+std::string SetFormat(const std::string& option, const char* value, RECORD_OPTIONS& o);
+// Whether the capture device opens in the options' format: opened and closed
+// again at once, so that a format it refuses is named before a window opens.
+bool DeviceTakesFormat(const RECORD_OPTIONS& o);

@@ -2,6 +2,7 @@
 //   vokrec record  --folder DIR (--items NAME... | --item-file FILE) [OPTION]...
 //   vokrec analyse [OPTION]... FILE.wav|FOLDER...
 //   vokrec export FOLDER OUT --format F [OPTION]...
+//   vokrec studio  --folder DIR --script FILE [OPTION]...
 //   vokrec devices
 #include "Analyse.h"
 #include "Export.h"
@@ -21,6 +22,10 @@ const char* kUsage =
     "         --progress, --resume, --meter, --keys, --help-button, --session,\n"
     "         --keep-takes, --speaker ID, --script FILE, --script-format F,\n"
     "         --instructions TEXT, --choose, -h/--help\n"
+    "       vokrec studio --folder DIR --script FILE [OPTION]...\n"
+    "         options: --script-format F, --speaker ID, --rate HZ, --bits 8|16,\n"
+    "         --device NAME, --stop-after-silence S|off, --max-seconds N,\n"
+    "         --count-in S, --speaker-view, -h/--help\n"
     "       vokrec analyse [OPTION]... FILE.wav|FOLDER...\n"
     "         options: --seconds N, --locate spec|refined, --from LIST,\n"
     "         -r/--recursive, -j/--jobs N, --summary, --, -h/--help\n"
@@ -33,7 +38,7 @@ const char* kUsage =
     "       vokrec -h/--help | --version\n"
     "Run a command with --help for details.\n";
 
-const std::vector<std::string> kCommands = {"record", "analyse", "export", "devices", "--help", "--version"};
+const std::vector<std::string> kCommands = {"record", "studio", "analyse", "export", "devices", "--help", "--version"};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +46,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "devices") == 0)
+    if (std::strcmp(argv[1], "record") == 0 || std::strcmp(argv[1], "devices") == 0 ||
+        std::strcmp(argv[1], "studio") == 0)
         return RunGuiCommand(argv[1], argc - 2, argv + 2);
     if (std::strcmp(argv[1], "analyse") == 0 || std::strcmp(argv[1], "analyze") == 0)
         return RunAnalyse(argc - 2, argv + 2);

@@ -44,6 +44,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheParsersTakeAndNoOther) {
                                                         {"analyse", "AnalyseArgs.cpp"},
                                                         {"devices", "Devices.cpp"},
                                                         {"export", "ExportArgs.cpp"},
+                                                        {"studio", "Studio.cpp"},
                                                         {"", "main.cpp"}};
     const VokrecRun top = RunVokrec("--help");
     ASSERT_EQ(top.status, 0);
@@ -65,7 +66,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheParsersTakeAndNoOther) {
     // A help may name another command's option, but none that no parser takes.
     for (const std::string& o : named)
         EXPECT_TRUE(all.count(o)) << "a --help names " << o;
-    for (const char* command : {"record", "analyse", "export", "devices"})
+    for (const char* command : {"record", "studio", "analyse", "export", "devices"})
         EXPECT_NE(top.out.find(std::string("vokrec ") + command), std::string::npos) << command;
 }
 

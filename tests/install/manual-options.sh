@@ -8,7 +8,7 @@ set -euo pipefail
 vokrec=$1 page=$2
 text=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$page") # roff escapes out of the way
 fail=0
-for cmd in "" record analyse export devices; do
+for cmd in "" record studio analyse export devices; do
     # shellcheck disable=SC2086
     help=$("$vokrec" $cmd --help)
     for word in $cmd $(grep -oE -- '--[a-z][a-z-]*|\bVOK_[A-Z_]+' <<<"$help" | sort -u); do

@@ -1,5 +1,6 @@
 #include "session/TakeLog.h"
 #include "audio/WavWriter.h"
+#include "session/TakeStream.h"
 #include "support/FileUtil.h"
 #include "support/FolderRead.h"
 #include "support/SafeSave.h"
@@ -123,6 +124,23 @@ int TAKE_LOG::AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* 
             return 0;
         }
         if (errno != EEXIST) return ErrnoOr(EIO);
+    }
+    return EEXIST;
+}
+
+int TAKE_LOG::BeginTake(TAKE_ROW& row, const WAVEFORMATEX& fmt, TAKE_STREAM& stream) {
+    if (!IsOpen()) return EBADF;
+    row.strStatus = kRecording;
+    for (int n = NextTakeNo(row.strItem), tries = 0; tries < 1000; ++n, ++tries) {
+        row.nTakeNo = n;
+        row.strTake = TakeName(row.strItem, n);
+        const int err = stream.Begin(m_strFolder, row.strTake, fmt);
+        if (!err) {
+            m_rows.push_back(row);
+            m_bDirty = true;
+            return 0;
+        }
+        if (err != EEXIST) return err;
     }
     return EEXIST;
 }

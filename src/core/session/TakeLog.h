@@ -35,7 +35,10 @@ struct TAKE_ROW {
     std::string strText;             // the text the speaker was given
     std::string strSpeaker;          // the speaker's id
     long nLostMs = 0;                // sound the capture lost in the take, ms
+    bool bCut = false;               // speech still went on when the take reached its limit
 };
+
+class TAKE_STREAM;
 
 class VOK_API TAKE_LOG {
   public:
@@ -43,10 +46,14 @@ class VOK_API TAKE_LOG {
     static constexpr const char* kManifest = "session.csv";
     static constexpr const char* kHeader =
         "item,file,take,rate,bits,start_s,end_s,duration_s,peak_dbfs,clipped,time,take_no,"
-        "status,text,speaker,lost_ms";
+        "status,text,speaker,lost_ms,cut";
     static constexpr const char* kKept = "kept";
     static constexpr const char* kSaved = "saved";
     static constexpr const char* kSuperseded = "superseded";
+    // A take being written (or one a killed program left: repaired at the
+    // next open), and one the speaker rejected, which no export uses.
+    static constexpr const char* kRecording = "recording";
+    static constexpr const char* kRejected = "rejected";
 
     // Takes folder's lock and reads its manifest. False, with the reason in
     // why, when the lock cannot be taken (another session holds it). A
@@ -62,6 +69,24 @@ class VOK_API TAKE_LOG {
     // and adds row for it, status kept (row's strTake and nTakeNo are set).
     // 0, or an errno value with nothing added. The manifest is not written.
     int AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* data, long nBytes);
+    // Creates row.strItem's next take file for writing as it is recorded
+    // (stream open on it) and adds row for it, status recording (row's
+    // strTake and nTakeNo are set). 0, or an errno value with nothing added.
+    int BeginTake(TAKE_ROW& row, const WAVEFORMATEX& fmt, TAKE_STREAM& stream);
+    // Changes every row of take by change; false when no row names it. The
+    // manifest is not written.
+    template <class F> bool ChangeTake(const std::string& take, F change) {
+        bool any = false;
+        for (TAKE_ROW& r : m_rows)
+            if (r.strTake == take) change(r), any = true;
+        m_bDirty = m_bDirty || any;
+        return any;
+    }
+    // Adds a row as it is (a take found on disk without one).
+    void AddRow(const TAKE_ROW& row) {
+        m_rows.push_back(row);
+        m_bDirty = true;
+    }
     // The take file take (a strTake of the rows) was saved as saved.strFile
     // with saved's part and figures: the take's row (its row for that file,
     // else its unsaved row, else a new one when it was saved as another file

@@ -24,7 +24,8 @@ constexpr COLUMN kColumns[] = {
     {"item", true},       {"file", true},     {"take", true},    {"rate", false},
     {"bits", false},      {"start_s", false}, {"end_s", false},  {"duration_s", false},
     {"peak_dbfs", false}, {"clipped", false}, {"time", false},   {"take_no", false},
-    {"status", false},    {"text", true},     {"speaker", true}, {"lost_ms", false}};
+    {"status", false},    {"text", true},     {"speaker", true}, {"lost_ms", false},
+    {"cut", false}};
 constexpr size_t kColumnCount = std::size(kColumns);
 
 std::vector<std::string> Cells(const TAKE_ROW& r) {
@@ -43,7 +44,8 @@ std::vector<std::string> Cells(const TAKE_ROW& r) {
             r.strStatus,
             r.strText,
             r.strSpeaker,
-            std::to_string(r.nLostMs)};
+            std::to_string(r.nLostMs),
+            r.bCut ? "1" : "0"};
 }
 
 // The time written by IsoTime, back; 0 when it is not one.
@@ -87,10 +89,12 @@ bool RowOf(const std::vector<std::string>& header, const CSV_ROW& cells, TAKE_RO
         else if (h == "text") r.strText = c;
         else if (h == "speaker") r.strSpeaker = c;
         else if (h == "lost_ms") r.nLostMs = long(num(c));
+        else if (h == "cut") r.bCut = num(c) != 0.0;
         else if (h == "status") {
             haveStatus = true;
             r.strStatus = c;
-            if (c != TAKE_LOG::kKept && c != TAKE_LOG::kSaved && c != TAKE_LOG::kSuperseded)
+            if (c != TAKE_LOG::kKept && c != TAKE_LOG::kSaved && c != TAKE_LOG::kSuperseded &&
+                c != TAKE_LOG::kRecording && c != TAKE_LOG::kRejected)
                 ok = false;
         }
     }
