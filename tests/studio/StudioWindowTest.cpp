@@ -8,7 +8,7 @@
 #include "MessageCapture.h"
 #include "dialog/RecordTestEnv.h"
 #include "graph/GraphWnd.h"
-#include "platform/ScrollingPrompt.h"
+#include "widgets/ScrollingPrompt.h"
 #include "studio/StudioWindow.h"
 #include <QLabel>
 #include <QListWidget>

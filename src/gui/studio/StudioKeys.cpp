@@ -1,5 +1,5 @@
 #include "studio/StudioKeys.h"
-#include "platform/StudioFrame.h"
+#include "widgets/StudioFrame.h"
 #include <iterator>
 
 namespace {

@@ -2,7 +2,7 @@
 #include "graph/GraphWnd.h"
 #include "platform/Application.h"
 #include "sound/AudioSystem.h"
-#include "platform/UserSettings.h"
+#include "widgets/UserSettings.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

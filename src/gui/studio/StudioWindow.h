@@ -17,7 +17,7 @@
 #pragma once
 #include "capture/RecorderButtons.h"
 #include "base/Export.h"
-#include "platform/StudioFrame.h"
+#include "widgets/StudioFrame.h"
 #include "platform/Wnd.h"
 #include "session/PromptScript.h"
 #include "channels/SoftChannels.h"

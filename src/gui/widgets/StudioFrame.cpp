@@ -1,5 +1,5 @@
-#include "platform/StudioFrame.h"
-#include "platform/ScrollingPrompt.h"
+#include "widgets/StudioFrame.h"
+#include "widgets/ScrollingPrompt.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>

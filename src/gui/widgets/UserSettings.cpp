@@ -1,4 +1,4 @@
-#include "platform/UserSettings.h"
+#include "widgets/UserSettings.h"
 #include <QCryptographicHash>
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "platform/ScrollingPrompt.h"
+#include "widgets/ScrollingPrompt.h"
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
