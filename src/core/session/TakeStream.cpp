@@ -1,4 +1,5 @@
 #include "session/TakeStream.h"
+#include "audio/WavWriter.h"
 #include "support/SafeSave.h"
 #include <cerrno>
 #include <cstring>
@@ -7,11 +8,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr uint32_t kHeader = 46; // RIFF, WAVE, the 18-byte "fmt " chunk, "data" and its size
+constexpr uint32_t kHeader = WAVWriter::kHeaderBytes; // RIFF, WAVE, the 18-byte "fmt " chunk, "data" and its size
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-}
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = uint8_t(v >> (8 * i));
@@ -71,20 +69,9 @@ TAKE_STREAM::~TAKE_STREAM() {
 int TAKE_STREAM::Begin(const std::string& folder, const std::string& name, const WAVEFORMATEX& fmt) {
     if (m_fd >= 0) return EBUSY;
     uint8_t head[kHeader];
-    std::memcpy(head + 0, "RIFF", 4);
-    Put32(head + 4, 38u);
-    std::memcpy(head + 8, "WAVE", 4);
-    std::memcpy(head + 12, "fmt ", 4);
-    Put32(head + 16, 18);
-    Put16(head + 20, fmt.wFormatTag);
-    Put16(head + 22, fmt.nChannels);
-    Put32(head + 24, fmt.nSamplesPerSec);
-    Put32(head + 28, fmt.nAvgBytesPerSec);
-    Put16(head + 32, fmt.nBlockAlign);
-    Put16(head + 34, fmt.wBitsPerSample);
-    Put16(head + 36, 0);
-    std::memcpy(head + 38, "data", 4);
-    Put32(head + 42, 0);
+    WAVEFORMATEX plain = fmt;
+    plain.cbSize = 0; // PCM: no extra format bytes
+    WAVWriter::Header(head, plain, 0);
     errno = 0;
     SafeSave file;
     const int fd = file.Begin(folder, name, true);
