@@ -4,6 +4,7 @@
 // button.
 #include "DlgDriver.h"
 #include "MessageCapture.h"
+#include <QApplication>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -126,6 +127,76 @@ TEST(DlgRecordSessionEnd, EnterPressesTheFocusedButton) {
         EXPECT_EQ(d.m_bPlaying.load(), 1);
         ASSERT_TRUE(PumpUntil([&] { return !d.m_bPlaying; }));
         QTest::keyClick(d.m_listFile.GetWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.m_bRecording, 1);
+        ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+}
+
+// A take whose speech runs to the end of the record time is "Cut at the
+// limit" with a session aid on: the take line says so and "Next" (Autosave)
+// asks before saving it; No (the default) saves nothing and stays. A take
+// that ends in silence is saved without a question, and the standard dialog
+// saves either without one.
+TEST(DlgRecordSessionEnd, TakeCutAtTheRecordTimeIsAskedAboutBeforeAutosave) {
+    struct Case {
+        int aids, locator;
+        double burstEnd; // seconds; the record time is 2 s
+        int answer;
+        bool asked, saved;
+    };
+    const std::string question = "The take of a01.wav ran to the end of the record time with "
+                                 "speech still going: its end may be cut off.\nSave it as "
+                                 "a01.wav all the same?";
+    for (const Case& c : {Case{1, LOCATOR_REFINED, 2.5, IDOK, true, false},
+                          Case{1, LOCATOR_SPEC, 2.5, IDOK, true, false},
+                          Case{1, LOCATOR_REFINED, 2.5, IDYES, true, true},
+                          Case{1, LOCATOR_REFINED, 1.0, IDOK, false, true},
+                          Case{0, LOCATOR_REFINED, 2.5, IDOK, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.aids) + " " + std::to_string(c.locator) + " " +
+                     std::to_string(c.burstEnd) + " " + std::to_string(c.answer));
+        MessageCapture boxes;
+        boxes.answer = c.answer;
+        WriteBytes(InFile(), BurstInput(3.0, 0.5, c.burstEnd));
+        const std::string folder = NewFolder("cut");
+        const char* names[] = {"a01.wav", "a02.wav"};
+        DlgRecord d(folder.c_str(), names, 2);
+        RECORD_OPTIONS o;
+        o.bLevelMeter = c.aids;
+        o.iLocator = c.locator;
+        d.SetOptions(o);
+        runWith(d, [&] {
+            recordToTheEnd(d);
+            CControl* line = d.GetDlgItem(DlgRecord::IDC_STATIC_TAKE);
+            EXPECT_EQ(line ? line->GetWindowText() : "", c.asked ? "Cut at the limit" : "");
+            click(d, DlgRecord::IDC_BUTTON_NEXT);
+            EXPECT_EQ(d.m_listFile.GetCurSel(), c.saved ? 1 : 0);
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(boxes.texts, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(folder + "/a01.wav"), c.saved);
+    }
+}
+
+// After "Next" (clicked, so that it has the focus) Enter records the item now
+// shown, as the help says, instead of pressing "Next" again.
+TEST(DlgRecordSessionEnd, EnterAfterNextRecordsTheNextItem) {
+    MessageCapture boxes;
+    WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
+    const char* names[] = {"a01", "a02", "a03"};
+    DlgRecord d(NewFolder("enter-after-next").c_str(), names, 3);
+    d.SetOptions(Aids(true));
+    runWith(d, [&] {
+        recordToTheEnd(d);
+        d.GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.GetSafeHwnd()));
+        QWidget* next = d.GetDlgItem(DlgRecord::IDC_BUTTON_NEXT)->GetWidget();
+        next->setFocus(); // where a click leaves it
+        QTest::keyClick(next, Qt::Key_Return);
+        ASSERT_EQ(d.m_listFile.GetCurSel(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.m_listFile.GetCurSel(), 1);
         EXPECT_EQ(d.m_bRecording, 1);
         ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
         d.EndDialog(IDCANCEL);
