@@ -50,7 +50,7 @@ QRect ToQ(const CRect& r) {
 // The prompt's pixels in the window's grab: some inside the prompt's
 // rectangle, none in a band along its edge (text that does not fit is cut off
 // there). The prompt's colour is drawn nowhere else in the pane.
-void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what) {
+void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what, double least = 2.0) {
     CPromptPane* pane = d.PromptPane();
     ASSERT_NE(pane, nullptr);
     const QImage shot = d.GetSafeHwnd()->grab().toImage();
@@ -67,7 +67,7 @@ void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what) {
     const QRect inner = inDevice.adjusted(band, band, -band, -band);
     EXPECT_EQ(CountColor(shot, ink, inDevice) - CountColor(shot, ink, inner), 0)
         << what << ": text reaches the edge of " << text.width() << "x" << text.height();
-    EXPECT_GE(pane->PromptScale(), 2.0) << what;
+    EXPECT_GE(pane->PromptScale(), least) << what;
 }
 
 // The text the pane's prompt label draws.
@@ -91,8 +91,9 @@ void WithScript(const std::vector<PROMPT_ITEM>& items, int cx, int cy,
 }
 } // namespace
 
-// At the smallest size (the standard one) the long sentence does not fit:
-// it ends with an ellipsis inside the pane instead of being cut off unseen.
+// At the smallest size (the standard one) the type may shrink to the
+// dialog's own, and the long sentence, which does not fit even then, ends
+// with an ellipsis inside the pane instead of being cut off unseen.
 TEST(DlgRecordPrompt, TextIsDrawnLargeInsideThePaneAtScreenSizes) {
     MessageCapture boxes;
     for (QSize size : {QSize(1, 1), QSize(1280, 800), QSize(1920, 1080)})
@@ -100,10 +101,13 @@ TEST(DlgRecordPrompt, TextIsDrawnLargeInsideThePaneAtScreenSizes) {
             for (int item = 0; item < 4; ++item) {
                 select(d, item);
                 PumpFor(20);
-                ExpectPromptDrawnInside(d, std::to_string(size.width()) + " item " + std::to_string(item));
+                ExpectPromptDrawnInside(d, std::to_string(size.width()) + " item " + std::to_string(item),
+                                        size.width() == 1 ? 1.0 : 2.0);
                 const bool cut = size.width() == 1 && item == 3;
                 EXPECT_EQ(ShownPrompt(d).ends_with("\u2026"), cut) << ShownPrompt(d);
-                if (!cut) EXPECT_EQ(ShownPrompt(d), d.ItemText(item));
+                if (!cut) {
+                    EXPECT_EQ(ShownPrompt(d), d.ItemText(item));
+                }
             }
             select(d, 0);
             PumpFor(20);

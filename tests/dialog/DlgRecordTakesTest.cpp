@@ -283,9 +283,12 @@ TEST(DlgRecordTakes, RandomActionsKeepTheManifestTrue) {
         }
         d.EndDialog(IDCANCEL);
     });
-    // Only the end of the list may be told (Next on the last item).
+    // Only the end of the list may be told (Next on the last item), and a
+    // save of one item's take under another's name asked about (No).
     for (const auto& text : boxes.texts)
-        EXPECT_TRUE(text == "All items recorded" || text.starts_with("End of the list: ")) << text;
+        EXPECT_TRUE(text == "All items recorded" || text.starts_with("End of the list: ") ||
+                    text.starts_with("The take shown was recorded for "))
+            << text;
     std::set<std::string> takes;
     for (const TAKE_ROW& r : Rows(folder))
         takes.insert(r.strTake);
@@ -538,21 +541,21 @@ TEST(DlgRecordTakes, RowsCarryTheScriptsTextAndTheSpeaker) {
     }
 }
 
-// A take recorded for a01.wav with c03.wav selected: with kept takes, Save,
-// "Next" (Autosave) and OK ask before saving it as c03.wav, and No (the
+// A take recorded for a01.wav with b02.wav selected: with kept takes, Save,
+// "Next" (Autosave) and OK ask before saving it as b02.wav, and No (the
 // default answer) writes nothing there and keeps the take as a01.wav's;
 // without kept takes it is saved as the standard dialog does.
 TEST(DlgRecordTakes, TakeOfAnotherItemIsSavedUnderItsNameOnlyWhenAsked) {
     struct Case {
         int keep, button, answer;
-        bool saved; // c03.wav written
+        bool saved; // b02.wav written
         int sel;    // the item selected afterwards
     };
-    const std::string asked = "The take shown was recorded for a01.wav, not for c03.wav.\n"
-                              "Save it as c03.wav all the same?";
-    for (const Case& c : {Case{1, DlgRecord::IDC_BUTTON_SAVE, IDOK, false, 2},
-                          Case{1, DlgRecord::IDC_BUTTON_NEXT, IDNO, false, 2},
-                          Case{1, IDOK, IDOK, false, 2},
+    const std::string asked = "The take shown was recorded for a01.wav, not for b02.wav.\n"
+                              "Save it as b02.wav all the same?";
+    for (const Case& c : {Case{1, DlgRecord::IDC_BUTTON_SAVE, IDOK, false, 1},
+                          Case{1, DlgRecord::IDC_BUTTON_NEXT, IDNO, false, 1},
+                          Case{1, IDOK, IDOK, false, 1},
                           Case{1, DlgRecord::IDC_BUTTON_NEXT, IDYES, true, 2},
                           Case{0, DlgRecord::IDC_BUTTON_NEXT, IDOK, true, 2}}) {
         SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.button) + " " +
@@ -566,14 +569,14 @@ TEST(DlgRecordTakes, TakeOfAnotherItemIsSavedUnderItsNameOnlyWhenAsked) {
         runWith(d, [&] {
             RecordTake(d, TakeInput(0));
             ASSERT_TRUE(d.GetMarkedSamples(s, e));
-            select(d, 2);
+            select(d, 1);
             click(d, c.button);
             if (c.button == IDOK) return;
             EXPECT_EQ(d.m_listFile.GetCurSel(), c.sel);
             d.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(boxes.texts, c.keep ? std::vector<std::string>{asked} : std::vector<std::string>{});
-        EXPECT_EQ(WavData(folder + "/c03.wav"),
+        EXPECT_EQ(WavData(folder + "/b02.wav"),
                   c.saved ? expected(TakeInput(0), s, e) : std::vector<uint8_t>{});
         if (!c.keep) continue;
         const std::vector<TAKE_ROW> rows = Rows(folder);

@@ -17,9 +17,10 @@ namespace {
 constexpr int kMeterX = 243, kMeterY = 10, kMeterW = 53, kMeterH = 44;
 const DLGITEMTEMPLATE kTakeLine = {
     DlgRecord::IDC_STATIC_TAKE, DlgItemKind::Static, "", 0, kMeterX, 57, kMeterW, 10};
-// Speech located this close to a take's last sample runs to its end: one
-// point of the "Volume" curve.
-constexpr float kCutMargin = 0.01f;
+// Speech located this close to a take's last sample runs to its end: the
+// last point of the "Volume" curve (one each 0.01 s) lies up to 0.01 s
+// before it, and the marker at that point.
+constexpr float kCutMargin = 0.025f;
 } // namespace
 
 const char* const DlgRecord::kCutAtLimit = "Cut at the limit";

@@ -6,8 +6,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// Largest and smallest prompt size, as multiples of the dialog's font.
-constexpr double kLargest = 4.0, kSmallest = 2.0, kStep = 0.25;
+// Largest and smallest prompt size, as multiples of the dialog's font: large
+// type as long as it fits, down to the dialog's own size in a small pane.
+constexpr double kLargest = 4.0, kSmallest = 1.0, kStep = 0.25;
 // Pixels of the prompt's rectangle text that fits keeps free along its edges.
 constexpr int kPad = 6;
 
@@ -58,7 +59,7 @@ class VokPromptWidget : public QFrame {
         const QRect room = m_prompt->contentsRect().adjusted(kPad, kPad, -kPad, -kPad);
         QFont f = font();
         m_scale = kSmallest;
-        for (double scale = kLargest; scale > kSmallest; scale -= kStep) {
+        for (double scale = kLargest; scale > kSmallest - kStep / 2; scale -= kStep) {
             f.setPointSizeF(m_base * scale);
             if (Fits(QFontMetrics(f), room, m_text)) {
                 m_scale = scale;
