@@ -3,8 +3,8 @@
 // quiet" (peak below LEVEL_METER::kQuietDb) or "No speech found" (the analysis
 // located none) line, shown until the next recording starts. None stops a save.
 // With any session aid, a take that filled its record time with speech still
-// going at its end is "Cut at the limit": said on that line, and asked about
-// before an automatic save.
+// going at its end is "Cut at the limit": said on that line (when neither of
+// the first two is), and asked about before an automatic save.
 #include "channels/SoftChanWave.h"
 #include "graph/LevelMeterWnd.h"
 #include "base/MessageBox.h"
@@ -91,8 +91,10 @@ void DlgRecord::NoteCut(const CRngFlt& speech, int located) {
     const bool full = std::any_of(std::begin(iTimes), std::end(iTimes),
                                   [&](int t) { return long(t) * rate == frames; });
     m_bCutAtLimit = full && frames > 0 && speech.Hi >= w->TimeOfIndex(frames - 1) - kCutMargin;
-    if (!m_bCutAtLimit) return;
-    if (CControl* line = GetDlgItem(IDC_STATIC_TAKE)) line->SetWindowText(kCutAtLimit);
+    // "Clipped" and "Very quiet" come first; the question before a save still
+    // comes.
+    CControl* line = GetDlgItem(IDC_STATIC_TAKE);
+    if (m_bCutAtLimit && line && line->GetWindowText().empty()) line->SetWindowText(kCutAtLimit);
 }
 
 bool DlgRecord::MaySaveCutTake() {
