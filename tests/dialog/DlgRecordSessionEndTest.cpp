@@ -170,8 +170,9 @@ TEST(DlgRecordSessionEnd, TakeCutAtTheRecordTimeIsAskedAboutBeforeAutosave) {
             recordToTheEnd(d);
             CControl* line = d.GetDlgItem(DlgRecord::IDC_STATIC_TAKE);
             EXPECT_EQ(line ? line->GetWindowText() : "", c.asked ? "Cut at the limit" : "");
-            if (line) // drawn whole
+            if (line) { // drawn whole
                 EXPECT_LE(line->GetWidget()->sizeHint().width(), line->GetWidget()->width());
+            }
             click(d, DlgRecord::IDC_BUTTON_NEXT);
             EXPECT_EQ(d.m_listFile.GetCurSel(), c.saved ? 1 : 0);
             d.EndDialog(IDCANCEL);
