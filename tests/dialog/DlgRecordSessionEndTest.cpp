@@ -1,7 +1,8 @@
 // What the session aids add where a new user trips: a failed save names the
 // path and the system's reason under the unchanged message, the last item
-// ends the list instead of starting it over, and Enter presses the focused
-// button.
+// ends the list instead of starting it over, Enter presses the focused
+// button (and records after "Next"), and a take cut at the record time is
+// asked about before it is saved.
 #include "DlgDriver.h"
 #include "MessageCapture.h"
 #include <QApplication>
@@ -109,12 +110,13 @@ TEST(DlgRecordSessionEnd, NextOnTheLastItemEndsTheList) {
 }
 
 // With the keys on, Enter on a focused button presses it; in the list it
-// still presses "Record".
+// still presses "Record". After "Next" (focused, as a click leaves it) Enter
+// records the item now shown instead of pressing "Next" again.
 TEST(DlgRecordSessionEnd, EnterPressesTheFocusedButton) {
     MessageCapture boxes;
     WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
-    const char* names[] = {"a01"};
-    DlgRecord d(NewFolder("enter").c_str(), names, 1);
+    const char* names[] = {"a01", "a02", "a03"};
+    DlgRecord d(NewFolder("enter").c_str(), names, 3);
     d.SetOptions(Aids(true));
     runWith(d, [&] {
         recordToTheEnd(d);
@@ -127,6 +129,14 @@ TEST(DlgRecordSessionEnd, EnterPressesTheFocusedButton) {
         EXPECT_EQ(d.m_bPlaying.load(), 1);
         ASSERT_TRUE(PumpUntil([&] { return !d.m_bPlaying; }));
         QTest::keyClick(d.m_listFile.GetWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.m_bRecording, 1);
+        ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
+        QWidget* next = d.GetDlgItem(DlgRecord::IDC_BUTTON_NEXT)->GetWidget();
+        next->setFocus();
+        QTest::keyClick(next, Qt::Key_Return);
+        ASSERT_EQ(d.m_listFile.GetCurSel(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.m_listFile.GetCurSel(), 1);
         EXPECT_EQ(d.m_bRecording, 1);
         ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
         d.EndDialog(IDCANCEL);
@@ -180,29 +190,4 @@ TEST(DlgRecordSessionEnd, TakeCutAtTheRecordTimeIsAskedAboutBeforeAutosave) {
         EXPECT_EQ(boxes.texts, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(folder + "/a01.wav"), c.saved);
     }
-}
-
-// After "Next" (clicked, so that it has the focus) Enter records the item now
-// shown, as the help says, instead of pressing "Next" again.
-TEST(DlgRecordSessionEnd, EnterAfterNextRecordsTheNextItem) {
-    MessageCapture boxes;
-    WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
-    const char* names[] = {"a01", "a02", "a03"};
-    DlgRecord d(NewFolder("enter-after-next").c_str(), names, 3);
-    d.SetOptions(Aids(true));
-    runWith(d, [&] {
-        recordToTheEnd(d);
-        d.GetSafeHwnd()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.GetSafeHwnd()));
-        QWidget* next = d.GetDlgItem(DlgRecord::IDC_BUTTON_NEXT)->GetWidget();
-        next->setFocus(); // where a click leaves it
-        QTest::keyClick(next, Qt::Key_Return);
-        ASSERT_EQ(d.m_listFile.GetCurSel(), 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(d.m_listFile.GetCurSel(), 1);
-        EXPECT_EQ(d.m_bRecording, 1);
-        ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
-        d.EndDialog(IDCANCEL);
-    });
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }
