@@ -57,6 +57,15 @@ inline void recordToTheEnd(DlgRecord& d) {
     ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
 }
 
+// n seconds of a tone at half the rate, of the given amplitude around 128
+// (8-bit): any part of it, however the buffers cut it, has peak and RMS a.
+inline std::vector<uint8_t> Tone(double seconds, int amplitude) {
+    std::vector<uint8_t> v(size_t(seconds * 11025));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = uint8_t(128 + (i % 2 ? amplitude : -amplitude));
+    return v;
+}
+
 // Samples first..last of the dialog's wave channel.
 inline std::vector<uint8_t> recorded(DlgRecord& d, long first, long last) {
     std::vector<uint8_t> v;

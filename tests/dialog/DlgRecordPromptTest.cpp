@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QWidget>
@@ -49,7 +50,7 @@ QRect ToQ(const CRect& r) {
 // The prompt's pixels in the window's grab: some inside the prompt's
 // rectangle, none in a band along its edge (text that does not fit is cut off
 // there). The prompt's colour is drawn nowhere else in the pane.
-void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what) {
+void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what, double least = 2.0) {
     CPromptPane* pane = d.PromptPane();
     ASSERT_NE(pane, nullptr);
     const QImage shot = d.GetSafeHwnd()->grab().toImage();
@@ -66,7 +67,13 @@ void ExpectPromptDrawnInside(DlgRecord& d, const std::string& what) {
     const QRect inner = inDevice.adjusted(band, band, -band, -band);
     EXPECT_EQ(CountColor(shot, ink, inDevice) - CountColor(shot, ink, inner), 0)
         << what << ": text reaches the edge of " << text.width() << "x" << text.height();
-    EXPECT_GE(pane->PromptScale(), 2.0) << what;
+    EXPECT_GE(pane->PromptScale(), least) << what;
+}
+
+// The text the pane's prompt label draws.
+std::string ShownPrompt(DlgRecord& d) {
+    const auto labels = d.PromptPane()->GetWidget()->findChildren<QLabel*>();
+    return labels.isEmpty() ? "" : labels.back()->text().toStdString();
 }
 
 // Runs body in a dialog over a script, sized cx x cy.
@@ -84,14 +91,23 @@ void WithScript(const std::vector<PROMPT_ITEM>& items, int cx, int cy,
 }
 } // namespace
 
+// At the smallest size (the standard one) the type may shrink to the
+// dialog's own, and the long sentence, which does not fit even then, ends
+// with an ellipsis inside the pane instead of being cut off unseen.
 TEST(DlgRecordPrompt, TextIsDrawnLargeInsideThePaneAtScreenSizes) {
     MessageCapture boxes;
-    for (QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+    for (QSize size : {QSize(1, 1), QSize(1280, 800), QSize(1920, 1080)})
         WithScript(MixedScript(), size.width(), size.height(), [&](DlgRecord& d) {
             for (int item = 0; item < 4; ++item) {
                 select(d, item);
                 PumpFor(20);
-                ExpectPromptDrawnInside(d, std::to_string(size.width()) + " item " + std::to_string(item));
+                ExpectPromptDrawnInside(d, std::to_string(size.width()) + " item " + std::to_string(item),
+                                        size.width() == 1 ? 1.0 : 2.0);
+                const bool cut = size.width() == 1 && item == 3;
+                EXPECT_EQ(ShownPrompt(d).ends_with("\u2026"), cut) << ShownPrompt(d);
+                if (!cut) {
+                    EXPECT_EQ(ShownPrompt(d), d.ItemText(item));
+                }
             }
             select(d, 0);
             PumpFor(20);
@@ -197,24 +213,30 @@ TEST(DlgRecordPrompt, ResizingGrowsThePaneAndTheGraphNotTheButtons) {
     });
 }
 
-TEST(DlgRecordPrompt, AfterTheLastItemIsSavedThePaneSaysAllRecorded) {
+// After the last item is saved the pane says how the list stands, as the
+// progress line does: all recorded only when every item has its file.
+TEST(DlgRecordPrompt, AfterTheLastItemIsSavedThePaneSaysHowTheListStands) {
     MessageCapture boxes;
     WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
-    WithScript(MixedScript(3), 1280, 800, [&](DlgRecord& d) {
-        CPromptPane* pane = d.PromptPane();
-        select(d, 2);
-        recordToTheEnd(d);
-        EXPECT_EQ(pane->GetPrompt(), d.ItemText(2)); // recorded, not yet saved
-        click(d, DlgRecord::IDC_BUTTON_NEXT);        // saves (Autosave), stays at the end
-        EXPECT_EQ(d.m_listFile.GetCurSel(), 2);
-        EXPECT_EQ(pane->GetPrompt(), "All 3 items recorded");
-        EXPECT_TRUE(std::filesystem::is_regular_file(d.m_strFolder + "s003.wav"));
-        click(d, DlgRecord::IDC_BUTTON_NEXT);
-        EXPECT_EQ(d.m_listFile.GetCurSel(), 2);
-        EXPECT_EQ(pane->GetPrompt(), "All 3 items recorded");
-        select(d, 0);
-        EXPECT_EQ(pane->GetPrompt(), d.ItemText(0));
-    });
+    for (auto [before, said] : {std::pair<int, const char*>{0, "End of the list: 1 of 3 recorded"},
+                                {2, "All 3 items recorded"}})
+        WithScript(MixedScript(3), 1280, 800, [&](DlgRecord& d) {
+            for (int i = 0; i < before; ++i) WriteBytes(d.m_strFolder + "s00" + std::to_string(i + 1) + ".wav", {1});
+            CPromptPane* pane = d.PromptPane();
+            select(d, 2);
+            recordToTheEnd(d);
+            EXPECT_EQ(pane->GetPrompt(), d.ItemText(2)); // recorded, not yet saved
+            click(d, DlgRecord::IDC_BUTTON_NEXT);        // saves (Autosave), stays at the end
+            EXPECT_EQ(d.m_listFile.GetCurSel(), 2);
+            EXPECT_EQ(pane->GetPrompt(), said);
+            EXPECT_EQ(ShownPrompt(d), said);
+            EXPECT_TRUE(std::filesystem::is_regular_file(d.m_strFolder + "s003.wav"));
+            click(d, DlgRecord::IDC_BUTTON_NEXT);
+            EXPECT_EQ(d.m_listFile.GetCurSel(), 2);
+            EXPECT_EQ(pane->GetPrompt(), said);
+            select(d, 0);
+            EXPECT_EQ(pane->GetPrompt(), d.ItemText(0));
+        });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }
 

@@ -1,9 +1,11 @@
 // What the session aids add where a new user trips: a failed save names the
 // path and the system's reason under the unchanged message, the last item
-// ends the list instead of starting it over, and Enter presses the focused
-// button.
+// ends the list instead of starting it over, Enter presses the focused
+// button (and records after "Next"), and a take cut at the record time is
+// asked about before it is saved.
 #include "DlgDriver.h"
 #include "MessageCapture.h"
+#include <QApplication>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -108,12 +110,13 @@ TEST(DlgRecordSessionEnd, NextOnTheLastItemEndsTheList) {
 }
 
 // With the keys on, Enter on a focused button presses it; in the list it
-// still presses "Record".
+// still presses "Record". After "Next" (focused, as a click leaves it) Enter
+// records the item now shown instead of pressing "Next" again.
 TEST(DlgRecordSessionEnd, EnterPressesTheFocusedButton) {
     MessageCapture boxes;
     WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
-    const char* names[] = {"a01"};
-    DlgRecord d(NewFolder("enter").c_str(), names, 1);
+    const char* names[] = {"a01", "a02", "a03"};
+    DlgRecord d(NewFolder("enter").c_str(), names, 3);
     d.SetOptions(Aids(true));
     runWith(d, [&] {
         recordToTheEnd(d);
@@ -128,7 +131,63 @@ TEST(DlgRecordSessionEnd, EnterPressesTheFocusedButton) {
         QTest::keyClick(d.m_listFile.GetWidget(), Qt::Key_Return);
         EXPECT_EQ(d.m_bRecording, 1);
         ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
+        QWidget* next = d.GetDlgItem(DlgRecord::IDC_BUTTON_NEXT)->GetWidget();
+        next->setFocus();
+        QTest::keyClick(next, Qt::Key_Return);
+        ASSERT_EQ(d.m_listFile.GetCurSel(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.m_listFile.GetCurSel(), 1);
+        EXPECT_EQ(d.m_bRecording, 1);
+        ASSERT_TRUE(PumpUntil([&] { return !d.m_bRecording; }));
         d.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+}
+
+// A take whose speech runs to the end of the record time is "Cut at the
+// limit" with a session aid on: the take line says so and "Next" (Autosave)
+// asks before saving it; No (the default) saves nothing and stays. A take
+// that ends in silence is saved without a question, and the standard dialog
+// saves either without one.
+TEST(DlgRecordSessionEnd, TakeCutAtTheRecordTimeIsAskedAboutBeforeAutosave) {
+    struct Case {
+        int aids, locator;
+        double burstEnd; // seconds; the record time is 2 s
+        int answer;
+        bool asked, saved;
+    };
+    const std::string question = "The take of a01.wav ran to the end of the record time with "
+                                 "speech still going: its end may be cut off.\nSave it as "
+                                 "a01.wav all the same?";
+    for (const Case& c : {Case{1, LOCATOR_REFINED, 2.5, IDOK, true, false},
+                          Case{1, LOCATOR_SPEC, 2.5, IDOK, true, false},
+                          Case{1, LOCATOR_REFINED, 2.5, IDYES, true, true},
+                          Case{1, LOCATOR_REFINED, 1.0, IDOK, false, true},
+                          Case{0, LOCATOR_REFINED, 2.5, IDOK, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.aids) + " " + std::to_string(c.locator) + " " +
+                     std::to_string(c.burstEnd) + " " + std::to_string(c.answer));
+        MessageCapture boxes;
+        boxes.answer = c.answer;
+        WriteBytes(InFile(), BurstInput(3.0, 0.5, c.burstEnd));
+        const std::string folder = NewFolder("cut");
+        const char* names[] = {"a01.wav", "a02.wav"};
+        DlgRecord d(folder.c_str(), names, 2);
+        RECORD_OPTIONS o;
+        o.bLevelMeter = c.aids;
+        o.iLocator = c.locator;
+        d.SetOptions(o);
+        runWith(d, [&] {
+            recordToTheEnd(d);
+            CControl* line = d.GetDlgItem(DlgRecord::IDC_STATIC_TAKE);
+            EXPECT_EQ(line ? line->GetWindowText() : "", c.asked ? "Cut at the limit" : "");
+            if (line) { // drawn whole
+                EXPECT_LE(line->GetWidget()->sizeHint().width(), line->GetWidget()->width());
+            }
+            click(d, DlgRecord::IDC_BUTTON_NEXT);
+            EXPECT_EQ(d.m_listFile.GetCurSel(), c.saved ? 1 : 0);
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(boxes.texts, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(folder + "/a01.wav"), c.saved);
+    }
 }

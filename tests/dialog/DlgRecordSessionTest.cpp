@@ -8,9 +8,15 @@
 #include "graph/GraphWnd.h"
 #include "graph/LevelMeterWnd.h"
 #include "support/AppPaths.h"
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 #include <cmath>
+#include <cstring>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <gtest/gtest.h>
 
 using namespace rectest;
@@ -34,15 +40,6 @@ std::vector<bool> marks(DlgRecord& d) {
 std::string text(DlgRecord& d, int id) {
     CControl* c = d.GetDlgItem(id);
     return c ? c->GetWindowText() : "(none)";
-}
-
-// n seconds of a tone at half the rate, of the given amplitude around 128
-// (8-bit): any part of it, however the buffers cut it, has peak and RMS a.
-std::vector<uint8_t> Tone(double seconds, int amplitude) {
-    std::vector<uint8_t> v(size_t(seconds * 11025));
-    for (size_t i = 0; i < v.size(); ++i)
-        v[i] = uint8_t(128 + (i % 2 ? amplitude : -amplitude));
-    return v;
 }
 
 // A key press as the user makes it: into the active dialog, at the focused
@@ -291,29 +288,59 @@ TEST(DlgRecordSession, ArrowKeysMoveTheMarkersByExactSteps) {
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }
 
+// The help names only controls there are: each line "NAME: ..." before the
+// keys starts with captions of the dialog (joined by "and" or "or"; the
+// graph and Escape are no controls), and no "Cancel". With kept takes the
+// take file it describes is where a recording's take is.
 TEST(DlgRecordSession, HelpButtonShowsTheHelpWhenSwitchedOn) {
-    for (int on : {0, 1}) {
+    for (int on : {0, 1, 2}) {
         MessageCapture boxes;
-        DlgRecord d(TempDir().c_str(), kNames, 1);
+        const std::string folder = NewFolder("help");
+        const char* names[] = {"a01.wav"};
+        DlgRecord d(folder.c_str(), names, 1);
         RECORD_OPTIONS o;
-        o.bHelp = on;
-        o.bKeyboard = on;
+        o.bHelp = o.bKeyboard = on > 0;
+        o.bKeepTakes = on == 2;
         d.SetOptions(o);
+        std::set<std::string> named = {"Graph", "Escape", "the close box"};
         runWith(d, [&] {
+            WriteBytes(InFile(), BurstInput(3.0, 0.5, 1.0));
+            recordToTheEnd(d);
+            QWidget* w = d.GetSafeHwnd();
+            named.insert(w->windowTitle().toStdString());
+            for (auto* b : w->findChildren<QAbstractButton*>()) named.insert(b->text().toStdString());
+            for (auto* g : w->findChildren<QGroupBox*>()) named.insert(g->title().toStdString());
             click(d, DlgRecord::IDC_BUTTON_HELP);
             d.EndDialog(IDCANCEL);
         });
-        ASSERT_EQ(boxes.texts.size(), size_t(on));
-        if (on) {
-            EXPECT_NE(boxes.last().find("Play: plays the part between the markers"),
-                      std::string::npos);
-            EXPECT_NE(boxes.last().find("Ctrl+T: Stop"), std::string::npos);
-            // The version and copyright the library was built with close it.
-            const std::string end =
-                "\nvokdll " + GetVersionString(true) + "\n" + GetVersionString(false) + "\n";
-            EXPECT_TRUE(boxes.last().ends_with(end)) << boxes.last();
-            EXPECT_EQ(GetVersionString(false).rfind("Copyright ", 0), 0u);
+        ASSERT_EQ(boxes.texts.size(), size_t(on > 0));
+        if (!on) continue;
+        const std::string help = boxes.last();
+        EXPECT_NE(help.find("Play: plays the part between the markers"), std::string::npos);
+        EXPECT_NE(help.find("Ctrl+T: Stop"), std::string::npos);
+        // The version and copyright the library was built with close it.
+        const std::string end =
+            "\nvokdll " + GetVersionString(true) + "\n" + GetVersionString(false) + "\n";
+        EXPECT_TRUE(help.ends_with(end)) << help;
+        EXPECT_EQ(GetVersionString(false).rfind("Copyright ", 0), 0u);
+        EXPECT_EQ(help.find("Cancel"), std::string::npos) << help;
+        std::istringstream lines(help.substr(0, help.find("\nKeys:")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": ") == std::string::npos) continue;
+            std::string label = line.substr(0, std::min(line.find(": "), line.find(" (")));
+            for (const char* join : {" and ", " or "})
+                for (size_t at; (at = label.find(join)) != std::string::npos;)
+                    label.replace(at, std::strlen(join), "|");
+            std::istringstream parts(label);
+            for (std::string part; std::getline(parts, part, '|');)
+                EXPECT_TRUE(named.count(part)) << "'" << part << "' in: " << line;
         }
+        if (on != 2) continue;
+        std::smatch take;
+        ASSERT_TRUE(std::regex_search(help, take, std::regex(R"(FOLDER/(takes/\S+\.wav))"))) << help;
+        std::string path = std::regex_replace(take[1].str(), std::regex("STEM"), "a01");
+        path = std::regex_replace(path, std::regex("NNN"), "001");
+        EXPECT_FALSE(WavData(folder + "/" + path).empty()) << path;
     }
 }
 

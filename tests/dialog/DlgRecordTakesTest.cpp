@@ -7,8 +7,10 @@
 #include "MessageCapture.h"
 #include "audio/WavReader.h"
 #include "graph/GraphWnd.h"
+#include "graph/LevelMeterWnd.h"
 #include "support/FolderLock.h"
 #include <QImage>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -281,9 +283,12 @@ TEST(DlgRecordTakes, RandomActionsKeepTheManifestTrue) {
         }
         d.EndDialog(IDCANCEL);
     });
-    // Only the end of the list may be told (Next on the last item).
+    // Only the end of the list may be told (Next on the last item), and a
+    // save of one item's take under another's name asked about (No).
     for (const auto& text : boxes.texts)
-        EXPECT_TRUE(text == "All items recorded" || text.starts_with("End of the list: ")) << text;
+        EXPECT_TRUE(text == "All items recorded" || text.starts_with("End of the list: ") ||
+                    text.starts_with("The take shown was recorded for "))
+            << text;
     std::set<std::string> takes;
     for (const TAKE_ROW& r : Rows(folder))
         takes.insert(r.strTake);
@@ -534,4 +539,120 @@ TEST(DlgRecordTakes, RowsCarryTheScriptsTextAndTheSpeaker) {
         EXPECT_EQ(r.strSpeaker, "spk07");
         EXPECT_EQ(r.nLostMs, 0);
     }
+}
+
+// A take recorded for a01.wav with b02.wav selected: with kept takes, Save,
+// "Next" (Autosave) and OK ask before saving it as b02.wav, and No (the
+// default answer) writes nothing there and keeps the take as a01.wav's;
+// without kept takes it is saved as the standard dialog does.
+TEST(DlgRecordTakes, TakeOfAnotherItemIsSavedUnderItsNameOnlyWhenAsked) {
+    struct Case {
+        int keep, button, answer;
+        bool saved; // b02.wav written
+        int sel;    // the item selected afterwards
+    };
+    const std::string asked = "The take shown was recorded for a01.wav, not for b02.wav.\n"
+                              "Save it as b02.wav all the same?";
+    for (const Case& c : {Case{1, DlgRecord::IDC_BUTTON_SAVE, IDOK, false, 1},
+                          Case{1, DlgRecord::IDC_BUTTON_NEXT, IDNO, false, 1},
+                          Case{1, IDOK, IDOK, false, 1},
+                          Case{1, DlgRecord::IDC_BUTTON_NEXT, IDYES, true, 2},
+                          Case{0, DlgRecord::IDC_BUTTON_NEXT, IDOK, true, 2}}) {
+        SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.button) + " " +
+                     std::to_string(c.answer));
+        MessageCapture boxes;
+        boxes.answer = c.answer;
+        const std::string folder = NewFolder("takes-other");
+        DlgRecord d(folder.c_str(), kItems, 3);
+        d.SetOptions(c.keep ? KeepTakes() : RECORD_OPTIONS{});
+        long s = 0, e = 0;
+        runWith(d, [&] {
+            RecordTake(d, TakeInput(0));
+            ASSERT_TRUE(d.GetMarkedSamples(s, e));
+            select(d, 1);
+            click(d, c.button);
+            if (c.button == IDOK) return;
+            EXPECT_EQ(d.m_listFile.GetCurSel(), c.sel);
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(boxes.texts, c.keep ? std::vector<std::string>{asked} : std::vector<std::string>{});
+        EXPECT_EQ(WavData(folder + "/b02.wav"),
+                  c.saved ? expected(TakeInput(0), s, e) : std::vector<uint8_t>{});
+        if (!c.keep) continue;
+        const std::vector<TAKE_ROW> rows = Rows(folder);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].strItem, "a01.wav");
+        EXPECT_EQ(rows[0].strStatus, c.saved ? "saved" : "kept");
+    }
+}
+
+// Escape while recording keeps the take on disk with its row; opened again
+// (resume) the dialog shows it as "take 1 of 1", ready to play and save.
+TEST(DlgRecordTakes, TakeLeftByEscapeIsShownAgainAtOpen) {
+    MessageCapture boxes;
+    const std::string folder = NewFolder("takes-escape");
+    WriteBytes(folder + "/a01.wav", {1});
+    RECORD_OPTIONS o = KeepTakes();
+    o.bResume = 1;
+    {
+        DlgRecord d(folder.c_str(), kItems, 3);
+        d.SetOptions(o);
+        runWith(d, [&] {
+            WriteBytes(InFile(), TakeInput(0));
+            click(d, DlgRecord::IDC_BUTTON_START);
+            ASSERT_TRUE(PumpUntil([&] { return d.GetWaveChan()->GetLastSavedSample() > 8000; }));
+            QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+        });
+    }
+    const std::vector<TAKE_ROW> rows = Rows(folder);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].strItem, "b02.wav");
+    const std::vector<uint8_t> take = WavData(folder + "/" + rows[0].strTake);
+    ASSERT_GT(take.size(), 8000u);
+    DlgRecord d(folder.c_str(), kItems, 3);
+    d.SetOptions(o);
+    runWith(d, [&] {
+        EXPECT_EQ(d.m_strFile, "b02.wav");
+        EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 1 of 1");
+        EXPECT_EQ(states(d), kIdleWithRecording);
+        if (d.GetWaveChan()) {
+            EXPECT_EQ(recorded(d, 0, long(take.size()) - 1), take);
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_NE(d.m_iWaveChan, -1);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
+}
+
+// Paging through takes, the level meter and the take line show the take
+// shown: drawn as the meter draws that take's level.
+TEST(DlgRecordTakes, MeterShowsTheTakeShown) {
+    MessageCapture boxes;
+    DlgRecord d(NewFolder("takes-meter").c_str(), kItems, 1);
+    RECORD_OPTIONS o = KeepTakes();
+    o.bLevelMeter = 1;
+    d.SetOptions(o);
+    struct Case {
+        int button, amplitude; // of the take the button shows
+        const char *meter, *line;
+    };
+    runWith(d, [&] {
+        RecordTake(d, Tone(3.0, 64));
+        RecordTake(d, Tone(3.0, 1));
+        for (const Case& c :
+             {Case{DlgRecord::IDC_BUTTON_TAKE_PREV, 64, "Peak -6.0 dB, RMS -6.0 dB", ""},
+              Case{DlgRecord::IDC_BUTTON_TAKE_NEXT, 1, "Peak -42.1 dB, RMS -42.1 dB", "Very quiet"}}) {
+            click(d, c.button);
+            EXPECT_EQ(d.m_pLevelWnd->GetDisplayText(), c.meter);
+            EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKE), c.line);
+            d.m_pLevelWnd->UpdateWindow();
+            const QImage shown = d.m_pLevelWnd->GetImage();
+            const double peak = 20 * std::log10(c.amplitude / 128.0); // RMS too
+            d.m_pLevelWnd->SetLevel(peak, peak, peak);
+            d.m_pLevelWnd->UpdateWindow();
+            EXPECT_TRUE(shown == d.m_pLevelWnd->GetImage()) << c.meter;
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
 }

@@ -9,6 +9,9 @@ TEST(MessageBox, SinkReceivesTextAndRestores) {
         ASSERT_EQ(cap.texts.size(), 1u);
         EXPECT_EQ(cap.texts[0], "Memory Allocation Error");
     }
-    // Default sink without a GUI application answers OK and prints to stderr.
+    // Default sink without a GUI application answers OK (Yes; No when that is
+    // the default button) and prints to stderr.
     EXPECT_EQ(AfxMessageBox("x"), IDOK);
+    EXPECT_EQ(AfxMessageBox("x?", MB_YESNO), IDYES);
+    EXPECT_EQ(AfxMessageBox("x?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
 }

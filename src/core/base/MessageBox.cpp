@@ -17,7 +17,8 @@ int DefaultSink(const std::string& text, unsigned type) {
         return answer;
     std::fprintf(stderr, "%s\n", text.c_str());
     const unsigned kind = type & 0xF;
-    return kind == MB_YESNO || kind == MB_YESNOCANCEL ? IDYES : IDOK;
+    if (kind != MB_YESNO && kind != MB_YESNOCANCEL) return IDOK;
+    return type & MB_DEFBUTTON2 ? IDNO : IDYES;
 }
 } // namespace
 

@@ -185,6 +185,12 @@ class VOK_API DlgRecord : public CDialog {
     static const char* const kHelpText;
     // Said when "Next" ends a list whose every item has its file.
     static const char* const kAllRecorded;
+    // The take line's word for a take that filled its record time with speech
+    // still going at its end.
+    static const char* const kCutAtLimit;
+    // The take shown filled its record time and its located speech reaches
+    // its last sample (judged with a session aid on).
+    bool m_bCutAtLimit = false;
     LEVEL_METER m_levelMeter;
     CLevelMeterWnd* m_pLevelWnd = nullptr;
 
@@ -234,8 +240,17 @@ class VOK_API DlgRecord : public CDialog {
     void LevelBuffer(); // a buffer has arrived
     void LevelEnd();    // the recording has ended, before its analysis
     void LevelSpeech(int located); // after the analysis: the refined locator found no speech
+    // After the analysis: whether the take was cut at its record time, told
+    // on the take line.
+    void NoteCut(const CRngFlt& speech, int located);
+    // Before an automatic save ("Next" with Autosave, OK) of a take cut at
+    // the limit: asks; false when it is not to be saved.
+    bool MaySaveCutTake();
     void InitKeyboard();
     bool OnGraphKey(unsigned key, unsigned flags);
+    // After "Next": a focused "Next" hands the focus to the list, so that
+    // Enter records the item now shown instead of skipping it.
+    void FocusAfterNext();
     void OnItemSaved(); // the current item's file is in place
 
     // Takes (DlgRecordTakes.cpp). Every recording is a take; m_nTake numbers
@@ -254,6 +269,12 @@ class VOK_API DlgRecord : public CDialog {
     void NoteSaved(long first, long last);
     void StepTake(int step);
     void ClearTake(); // the take is discarded by "Next"
+    // At open: the selected item's newest take, when the item has no file
+    // yet (a take left by closing or a crash), is shown.
+    void LoadPendingTake();
+    // A save of a take recorded for another item than the selected one asks
+    // first; false when it is not to be saved under the selected name.
+    bool MaySaveAsSelected();
     void UpdateTakeLine();
     bool OnTakeCommand(int id);
     // Escape, close or OK: with a session aid on (and no kept takes) asks

@@ -97,6 +97,7 @@ void DlgRecord::AnalyseAndShow() {
     AnalyseRecording(m_channels, m_iWaveChan, result, m_options.iLocator);
     m_iVolumeChan = result.iVolumeChan;
     LevelSpeech(result.bLocated);
+    NoteCut(result.range, result.bLocated);
     GraphSetMarkers(result.range.Lo, result.range.Hi);
     GraphShowChannel(m_iVolumeChan);
 }

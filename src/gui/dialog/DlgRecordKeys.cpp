@@ -1,6 +1,7 @@
 // Keyboard use of the dialog: shortcuts for the buttons, Enter on a focused
-// button presses it (elsewhere Enter stays "Record", the default button) and,
-// with the graph focused, the arrow keys move the markers.
+// button presses it (elsewhere Enter stays "Record", the default button; after
+// "Next" the list has the focus) and, with the graph focused, the arrow keys
+// move the markers.
 #include "channels/SoftChanWave.h"
 #include "graph/GraphWnd.h"
 #include "dialog/DlgRecord.h"
@@ -54,4 +55,10 @@ bool DlgRecord::OnGraphKey(unsigned key, unsigned flags) {
     // Drawn at once, so that the lines shown are the times Play and Save use.
     if (m_pGraphWnd) m_pGraphWnd->MoveMarkerTo(index, std::clamp(marker + move, 0.0f, length));
     return true;
+}
+
+void DlgRecord::FocusAfterNext() {
+    if (!m_options.bKeyboard) return;
+    CControl* next = GetDlgItem(IDC_BUTTON_NEXT);
+    if (next && next->HasFocus()) m_listFile.SetFocus();
 }

@@ -2,7 +2,7 @@
 // large type, its id and position and an instruction line; the window can be
 // resized (the pane and the graph take the room, the buttons keep their size,
 // the standard size is the smallest); after the last item has been saved the
-// pane says that the list is done.
+// pane says how the list stands: all recorded, or how many are.
 #include "graph/CounterWnd.h"
 #include "graph/GraphWnd.h"
 #include "platform/PromptPane.h"
@@ -110,7 +110,12 @@ void DlgRecord::UpdatePrompt() {
         return;
     }
     pane->SetPosition(m_script[size_t(sel)].strId + "    " + std::to_string(sel + 1) + " of " + m);
-    pane->SetPrompt(m_bListDone ? "All " + m + " items recorded" : m_script[size_t(sel)].strText);
+    if (!m_bListDone) return pane->SetPrompt(m_script[size_t(sel)].strText);
+    // As the progress line says it: all only when every item has its file.
+    const std::vector<bool> done = RecordedItems();
+    const std::string n = std::to_string(std::count(done.begin(), done.end(), true));
+    pane->SetPrompt(n == m ? "All " + m + " items recorded"
+                           : "End of the list: " + n + " of " + m + " recorded");
 }
 
 void DlgRecord::UpdateLastItem(bool saved) {

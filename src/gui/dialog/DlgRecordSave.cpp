@@ -30,6 +30,7 @@ bool DlgRecord::SaveTake() {
     // key, "Next" after "Save"): nothing new is written.
     if (m_options.bKeepTakes && GetMarkedSamples(s, e) && SameAsLastSave(s, e, false))
         return true;
+    if (m_options.bKeepTakes && !MaySaveAsSelected()) return false;
     new DlgSaving(m_strFile); // shows itself and goes away by itself
     // The folder as the host gave it: only the '/' added here is removed.
     const std::string folder = m_strFolder.substr(0, m_strFolder.size() - 1);
@@ -79,10 +80,12 @@ void DlgRecord::OnButtonNext() {
     m_fLastCursor = -1.0f;
     if (m_bRecording) OnButtonStop();
     UpdateData(true);
-    // A take whose automatic save failed stays, with its markers and item, so
-    // that it can be saved once the folder is put right.
-    if ((m_bAutosave && !SaveTake()) || EndOfList()) {
+    // A take whose automatic save failed (or that is not to be saved as it
+    // is) stays, with its markers and item, so that it can be saved once the
+    // folder is put right (or recorded again).
+    if ((m_bAutosave && (!MaySaveCutTake() || !SaveTake())) || EndOfList()) {
         EnableButtons();
+        FocusAfterNext();
         return;
     }
     UpdateData(false);
@@ -97,6 +100,7 @@ void DlgRecord::OnButtonNext() {
     if (sel < m_listFile.GetCount() - 1) m_listFile.SetCurSel(sel + 1);
     OnSelchangeListFile();
     EnableButtons();
+    FocusAfterNext();
 }
 
 void DlgRecord::OnOK() {
@@ -105,6 +109,6 @@ void DlgRecord::OnOK() {
     const bool asked = AnySessionAid() && !m_options.bKeepTakes;
     if (!BeforeClose()) return;
     const int ok = ShutDown();
-    if (!m_bSaved && !asked) OnButtonSave();
+    if (!m_bSaved && !asked && MaySaveCutTake()) OnButtonSave();
     if (ok) CDialog::OnOK();
 }

@@ -2,9 +2,11 @@
 // written whole as the item's next take file and gets a manifest row; saving
 // marks that row "saved"; "take k of n" and two buttons (PageUp / PageDown
 // with the keyboard aid) step through the current item's takes, each loaded
-// and analysed again; the graph's title names the item the take was
-// recorded for. With a session aid on and no kept takes, closing asks before
-// an unsaved take goes.
+// and analysed again (the level meter shows the take shown); the graph's
+// title names the item the take was recorded for, and saving it under
+// another item's name asks first. At open a take the item has no file of yet
+// is shown again. With a session aid on and no kept takes, closing asks
+// before an unsaved take goes.
 #include "audio/WavReader.h"
 #include "channels/SoftChanWave.h"
 #include "graph/GraphWnd.h"
@@ -72,7 +74,22 @@ void DlgRecord::InitTakes() {
         }
         if (CControl* b = GetDlgItem(id)) b->SetToolTip(tip);
     }
+    LoadPendingTake();
     UpdateTakeLine();
+}
+
+void DlgRecord::LoadPendingTake() {
+    const std::vector<size_t> takes = m_takeLog.TakesOf(m_strFile);
+    std::error_code ec;
+    if (takes.empty() || std::filesystem::exists(m_strFolder + m_strFile, ec)) return;
+    LoadTake(m_takeLog.Rows()[takes.back()].strTake);
+}
+
+bool DlgRecord::MaySaveAsSelected() {
+    if (m_strTakeItem.empty() || m_strTakeItem == m_strFile) return true;
+    return AfxMessageBox("The take shown was recorded for " + m_strTakeItem + ", not for " +
+                             m_strFile + ".\nSave it as " + m_strFile + " all the same?",
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void DlgRecord::OnTakeStarting() {
@@ -219,6 +236,8 @@ bool DlgRecord::LoadTake(const std::string& take) {
     ++m_nTake;
     m_strTakeItem = row->strItem;
     m_strTakeFile = take;
+    LevelStart();
+    LevelEnd();
     AnalyseAndShow();
     // Saved as this item's file with these very markers: a save writes nothing.
     long first = 0, last = 0;
@@ -310,6 +329,9 @@ bool DlgRecord::BeforeClose() {
     if (!HasUnsavedTake()) return true;
     std::string question = "Save the take of " + m_strTakeItem + "?";
     if (m_strTakeItem != m_strFile) question += "\nIt is saved as " + m_strFile + ".";
+    if (m_bCutAtLimit)
+        question += "\nIt ran to the end of the record time with speech still going: its end "
+                    "may be cut off.";
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return SaveTake();
     case IDNO: return true;

@@ -51,6 +51,12 @@ void CControl::ShowWindow(int cmd) {
 bool CControl::IsWindowVisible() const {
     return m_pWidget && !m_pWidget->isHidden();
 }
+void CControl::SetFocus() {
+    if (m_pWidget) m_pWidget->setFocus(Qt::OtherFocusReason);
+}
+bool CControl::HasFocus() const {
+    return m_pWidget && m_pWidget->hasFocus();
+}
 
 void CControl::SetWindowText(const std::string& text) {
     QString t = QString::fromStdString(text);

@@ -30,6 +30,8 @@ class VOK_API CControl {
     bool IsWindowEnabled() const;
     void ShowWindow(int cmd);
     bool IsWindowVisible() const;
+    void SetFocus();
+    bool HasFocus() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     // Text colour as red, green, blue (0..255 each).

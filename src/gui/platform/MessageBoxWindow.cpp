@@ -23,6 +23,8 @@ bool ShowMessageBox(const std::string& text, unsigned type, int& answer) {
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QCoreApplication::applicationName(), QString::fromStdString(text),
                     buttons);
+    if ((type & MB_DEFBUTTON2) && (buttons & QMessageBox::No))
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Cancel: answer = IDCANCEL; break;
     case QMessageBox::Yes: answer = IDYES; break;

@@ -6,8 +6,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// Largest and smallest prompt size, as multiples of the dialog's font.
-constexpr double kLargest = 4.0, kSmallest = 2.0, kStep = 0.25;
+// Largest and smallest prompt size, as multiples of the dialog's font: large
+// type as long as it fits, down to the dialog's own size in a small pane.
+constexpr double kLargest = 4.0, kSmallest = 1.0, kStep = 0.25;
 // Pixels of the prompt's rectangle text that fits keeps free along its edges.
 constexpr int kPad = 6;
 
@@ -48,25 +49,47 @@ class VokPromptWidget : public QFrame {
     QLabel* m_instruction = new QLabel(this);
     QLabel* m_position = new QLabel(this);
     QLabel* m_prompt = new QLabel(this);
+    QString m_text; // the whole prompt; the label may show it shortened
     double m_scale = kSmallest;
 
-    // The largest size at which the prompt fits its label.
+    // The largest size at which the prompt fits its label; at the smallest
+    // size a prompt that still does not fit ends with an ellipsis where the
+    // room ends, so that it is never cut off unseen.
     void Fit() {
         const QRect room = m_prompt->contentsRect().adjusted(kPad, kPad, -kPad, -kPad);
         QFont f = font();
         m_scale = kSmallest;
-        for (double scale = kLargest; scale > kSmallest; scale -= kStep) {
+        for (double scale = kLargest; scale > kSmallest - kStep / 2; scale -= kStep) {
             f.setPointSizeF(m_base * scale);
-            const QRect need = QFontMetrics(f).boundingRect(
-                QRect(0, 0, room.width(), 1 << 20), Qt::AlignCenter | Qt::TextWordWrap,
-                m_prompt->text());
-            if (need.width() <= room.width() && need.height() <= room.height()) {
+            if (Fits(QFontMetrics(f), room, m_text)) {
                 m_scale = scale;
                 break;
             }
         }
         f.setPointSizeF(m_base * m_scale);
         m_prompt->setFont(f);
+        m_prompt->setText(Shortened(QFontMetrics(f), room));
+    }
+
+    static bool Fits(const QFontMetrics& fm, const QRect& room, const QString& text) {
+        const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                           Qt::AlignCenter | Qt::TextWordWrap, text);
+        return need.width() <= room.width() && need.height() <= room.height();
+    }
+    // The longest start of the prompt that fits with an ellipsis after it.
+    QString Shortened(const QFontMetrics& fm, const QRect& room) const {
+        if (room.isEmpty() || Fits(fm, room, m_text)) return m_text;
+        const QString dots = QString(QChar(0x2026));
+        auto start = [&](qsizetype n) {
+            if (n > 0 && n < m_text.size() && m_text[n].isLowSurrogate()) --n;
+            return m_text.left(n).trimmed() + dots;
+        };
+        qsizetype lo = 0, hi = m_text.size(); // start(lo) fits or lo is 0; start(hi) does not
+        while (hi - lo > 1) {
+            const qsizetype mid = (lo + hi) / 2;
+            (Fits(fm, room, start(mid)) ? lo : hi) = mid;
+        }
+        return start(lo);
     }
 
   protected:
@@ -90,13 +113,13 @@ QWidget* CPromptPane::MakeWidget(QWidget* parent) {
 
 void CPromptPane::SetPrompt(const std::string& text) {
     if (auto* p = Pane(m_pWidget)) {
-        p->m_prompt->setText(QString::fromStdString(text));
+        p->m_text = QString::fromStdString(text);
         p->Fit();
     }
 }
 std::string CPromptPane::GetPrompt() const {
     auto* p = Pane(m_pWidget);
-    return p ? p->m_prompt->text().toStdString() : "";
+    return p ? p->m_text.toStdString() : "";
 }
 void CPromptPane::SetInstruction(const std::string& text) {
     if (auto* p = Pane(m_pWidget)) {

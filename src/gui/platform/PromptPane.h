@@ -1,9 +1,10 @@
 // The prompt pane of a dialog (template kind DlgItemKind::Prompt): the text
 // a speaker reads, word-wrapped and centred in large type (the largest size
-// from four down to two times the dialog's font at which it fits; right-to-
-// left and CJK text are laid out by the text engine with the system's
-// fallback fonts), a header line with an instruction at the start and a
-// position ("a01.wav  3 of 300") at the end.
+// from four times the dialog's font down to that font at which it fits; a
+// text that does not fit even then ends with an ellipsis; right-to-left and
+// CJK text are laid out by the text engine with the system's fallback fonts),
+// a header line with an instruction at the start and a position ("a01.wav  3
+// of 300") at the end.
 #pragma once
 #include "platform/Controls.h"
 #include "base/Export.h"
