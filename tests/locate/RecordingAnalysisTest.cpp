@@ -7,7 +7,6 @@
 #include "channels/SoftChanWave8.h"
 #include "channels/SoftChanXMS.h"
 #include "channels/SoftChannels.h"
-#include "locate/AnalyseFile.h"
 
 #include <cmath>
 #include <functional>
@@ -230,32 +229,13 @@ TEST(RecordingAnalysis, NoWaveChannelOrAFullListAddsNothing) {
 
 // A marker on the last sample captured marks that sample, wherever the
 // recording stopped: every index of a few record times and rates (its time
-// read back through float arithmetic lands one short for some of them).
+// read back through float arithmetic lands one short for some of them; the
+// command's 6,616-sample file is in AnalyseCli's table).
 TEST(RecordingAnalysis, AMarkerOnTheLastSampleCapturedMarksItExactly) {
     const ADCHANINFO info = RecordingChannelInfo(8);
     for (const auto& [seconds, rate] : {std::pair{2L, 11025L}, {10L, 22050L}, {300L, 48000L}}) {
         const SOFTCHAN_WAVE8 w(0, 1, float(1.0L / rate), &info); // only its fDt counts here
         for (long i = 0; i < seconds * rate; ++i)
             ASSERT_EQ(MarkedSample(w, w.TimeOfIndex(i), i), i) << seconds << " s at " << rate;
-    }
-    // The analysis of a file: the end of a 6,616-sample file recorded for 2 s
-    // is its last sample; a file without samples marks nothing.
-    struct Case {
-        size_t n;
-        int locator;
-        float lo, hi;
-        long first, last;
-    };
-    for (const Case& c : {Case{6616, LOCATOR_SPEC, 0.25f, 6615.0f / 11025, 2756, 6615},
-                          Case{6616, LOCATOR_REFINED, 0.0f, 6615.0f / 11025, 0, 6615},
-                          Case{0, LOCATOR_SPEC, 0.0f, 0.0f, 0, 0},
-                          Case{0, LOCATOR_REFINED, 0.0f, 0.0f, 0, 0}}) {
-        const std::vector<uint8_t> silence(c.n, 128);
-        const ANALYSE_RESULT r = AnalyseSamples(silence.data(), c.n, 11025, 2, c.locator);
-        ASSERT_EQ(r.error, "");
-        EXPECT_FLOAT_EQ(r.analysis.range.Lo, c.lo) << c.n << " " << c.locator;
-        EXPECT_FLOAT_EQ(r.analysis.range.Hi, c.hi) << c.n << " " << c.locator;
-        EXPECT_EQ(r.startSample, c.first) << c.n << " " << c.locator;
-        EXPECT_EQ(r.endSample, c.last) << c.n << " " << c.locator;
     }
 }
