@@ -153,7 +153,9 @@ TEST(ItemList, RecordCommandRefusesBadItemsNames) {
                           Case{"sub/a.wav",
                                "name 1 contains '/' (names given here are files in DIR itself)"},
                           Case{std::string(1025, 'n'), "name 1 is longer than 1024 bytes"}}) {
-        const VokrecRun r = RunVokrec("record --folder " + Quote(dir) + " --items " + c.names);
+        // Without a device a name that passed would exit 3, not open the dialog.
+        const VokrecRun r = RunVokrec("record --folder " + Quote(dir) + " --items " + c.names,
+                                      "VOK_AUDIO_DEVICE=no-such-device-anywhere");
         EXPECT_EQ(r.status, 2) << c.names;
         EXPECT_EQ(r.out + r.err, "vokrec record: --items " + c.says + "\n") << c.names;
     }
