@@ -202,6 +202,7 @@ int TAKE_LOG::AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* 
 
 int TAKE_LOG::BeginTake(TAKE_ROW& row, const WAVEFORMATEX& fmt, TAKE_STREAM& stream) {
     if (!IsOpen()) return EBADF;
+    if (!m_lock.StillHeld()) return ENOLCK;
     row.strStatus = kRecording;
     for (int n = NextTakeNo(row.strItem), tries = 0; tries < 1000; ++n, ++tries) {
         row.nTakeNo = n;

@@ -115,7 +115,7 @@ class VOK_API TAKE_LOG {
     // Why the manifest on disk could not be read; "" once it is in step.
     const std::string& ManifestFault() const { return m_strFault; }
     // Why nothing more is written to the folder (its lock is no longer
-    // held); "" while it is. AddTake and Flush then return ENOLCK.
+    // held); "" while it is. AddTake, BeginTake and Flush then return ENOLCK.
     std::string LockFault() const;
 
     // The take file of item number n, relative to the folder.
