@@ -50,8 +50,8 @@ const char* kUsage = "usage: vokrec record --folder DIR (--items NAME... | --ite
                      "  opens, as is a folder that is missing or cannot be written to.\n"
                      "  Exits 0 when the dialog ends with OK, 1 on Cancel, 2 on bad arguments\n"
                      "  and 3 when there is no sound capture device or it cannot record in\n"
-                     "  the format asked for, or when --keep-takes finds DIR in use by another\n"
-                     "  recording session.\n"
+                     "  the format asked for, when --keep-takes finds DIR in use by another\n"
+                     "  recording session, or when there is no display to open the dialog on.\n"
                      "  --locate chooses how the markers are placed after a recording: refined\n"
                      "  (the default: measures the noise floor, keeps weak word edges, ignores\n"
                      "  key clicks, marks a take without speech whole) or spec (the standard\n"
@@ -173,6 +173,9 @@ int RunRecord(int argc, char** argv) {
                 // The checks of item-file lines; the name itself is not echoed.
                 const std::string_view name = ItemList::Trim(argv[++i]);
                 std::string fault = name.empty() ? "is empty" : ItemList::NameFault(name);
+                // Sub-folders are for item files and scripts; here a name is a file in DIR.
+                if (fault.empty() && name.find('/') != std::string_view::npos)
+                    fault = "contains '/' (names given here are files in DIR itself)";
                 if (!fault.empty()) {
                     std::fprintf(stderr, "vokrec record: --items name %zu %s\n", n, fault.c_str());
                     return 2;
@@ -240,6 +243,7 @@ int RunRecord(int argc, char** argv) {
     }
     std::unique_ptr<CWinApp> app;
     if (choose && (folder.empty() || !haveList)) {
+        if (int r = CheckDisplay()) return r;
         QuietFrameworkNotices();
         app = std::make_unique<CWinApp>("vokrec");
         if (int r = ChooseFolderAndItems(folder, items, haveList)) return r;
@@ -255,8 +259,13 @@ int RunRecord(int argc, char** argv) {
             for (size_t k = 0; k < items.size(); ++k) names.push_back({items[k], int(k) + 1});
             where = "item";
         }
-        if (int r = CheckItemNames(names, where)) return r;
+    } else {
+        names.clear();
+        for (const PROMPT_ITEM& item : script.Items()) names.push_back({item.strFile, item.nLine});
+        where = "line";
     }
+    if (int r = CheckItemNames(names, where, folder)) return r;
+    if (int r = app ? 0 : CheckDisplay()) return r;
     // Refused before any window opens; the dialog takes the lock itself.
     if (std::string why; options.bKeepTakes && !FolderLock::Available(folder, &why)) {
         std::fprintf(stderr, "vokrec record: cannot keep takes in %s: %s\n", MessageText(folder).c_str(),

@@ -4,6 +4,7 @@
 #include "sound/WaveIn.h"
 #include <charconv>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -102,13 +103,37 @@ int CheckRecordFolder(const std::string& folder) {
     return 0;
 }
 
-int CheckItemNames(const std::vector<ITEM_NAME>& names, const std::string& where) {
+int CheckItemNames(const std::vector<ITEM_NAME>& names, const std::string& where,
+                   const std::string& folder) {
     if (names.empty()) {
         std::fprintf(stderr, "vokrec %s: the item list is empty: there is nothing to record\n", g_command);
         return 2;
     }
-    const std::vector<NAME_PROBLEM> problems = ItemNames::Check(names, true, where);
+    std::vector<NAME_PROBLEM> problems = ItemNames::Check(names, true, where, folder.size());
+    if (problems.empty())
+        for (const ITEM_NAME& n : names)
+            if (const std::string fault = ItemNames::ExistingFault(folder, n.strName); !fault.empty())
+                problems.push_back({n.nLine, 0, where + " " + std::to_string(n.nLine) + ": '" +
+                                                    n.strName + "' " + fault});
     return problems.empty() ? 0 : Refuse("the item names cannot be used", problems);
+}
+
+int CheckDisplay() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string p = chosen && *chosen ? chosen : "xcb;wayland";
+    const bool x11 = p.find("xcb") != std::string::npos,
+               wayland = p.find("wayland") != std::string::npos;
+    // Other platforms (offscreen, vnc, ...) need no display.
+    if ((!x11 && !wayland) || (x11 && set("DISPLAY")) || (wayland && set("WAYLAND_DISPLAY")))
+        return 0;
+    std::fputs("vokrec record: there is no display to show the dialog on (DISPLAY is not set); "
+               "QT_QPA_PLATFORM=offscreen runs it without one\n",
+               stderr);
+    return 3;
 }
 
 int ReadScript(const std::string& path, PROMPT_FORMAT format, PromptScript& script) {

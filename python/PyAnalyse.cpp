@@ -164,7 +164,7 @@ ANALYSE_FIELD FieldOf(const std::string& name, const py::handle& v, bool latin1)
         f.kind = ANALYSE_FIELD::TEXT;
         // The name's original bytes: Latin-1 when the line said so, else as the system encodes it.
         f.text = latin1 ? py::reinterpret_borrow<py::str>(v).attr("encode")("latin-1").cast<std::string>()
-                        : PathBytes(v);
+                        : py::module_::import("os").attr("fsencode")(v).cast<std::string>();
     } else {
         throw py::type_error("json_line: the value of '" + name +
                              "' is not str, int, float, bool or None");

@@ -4,7 +4,10 @@
 #include <pybind11/numpy.h>
 
 std::string PathBytes(const py::handle& path) {
-    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    std::string bytes = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    // The system would read the path only up to the NUL: refused, as open() does.
+    if (bytes.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return bytes;
 }
 
 void RaiseError(int errnum, const std::string& text, const std::string& path) {

@@ -62,14 +62,16 @@ TEST_F(AnalyseCli, DefaultRecordTimeAndDefaultMarkers) {
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Number(b.out, "seconds"), 2);
 
-    // The standard locator's defaults, within the samples there are: none
-    // after the file's last one, sample 0 of an empty file.
-    for (size_t n : {11025, 0}) {
+    // The standard locator's defaults, within the samples there are: the
+    // file's last one exactly (6,616 samples of a 2-s record time lost it
+    // through float time), nothing in an empty file.
+    for (size_t n : {11025, 6616, 0}) {
         const std::string silent = Write("silent.wav", Wav(std::vector<uint8_t>(n, 128)));
         VokrecRun r = Run({"--locate", "spec", silent});
         ASSERT_EQ(r.status, 0) << n << r.err;
         EXPECT_EQ(Field(r.out, "located"), "false") << n;
-        EXPECT_EQ(Number(r.out, "start"), 0.25) << n;
+        EXPECT_EQ(Number(r.out, "start"), n ? 0.25 : 0.0) << n;
+        EXPECT_EQ(Number(r.out, "end") == 0.0, n == 0) << n;
         EXPECT_EQ(Number(r.out, "offset"), 0) << n;
         EXPECT_EQ(Number(r.out, "start_sample"), n ? 2756 : 0) << n; // IndexOfTime(0.25)
         EXPECT_EQ(Number(r.out, "end_sample"), n ? long(n) - 1 : 0) << n;

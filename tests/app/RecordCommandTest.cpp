@@ -8,9 +8,25 @@ using namespace rectest;
 
 TEST(RecordCommand, BadArgumentsAndMissingFolderExitWithTwo) {
     struct Case {
-        const char* args;
-        const char* says;
+        std::string args;
+        std::string says;
     };
+    // Names refused before any window: one that would replace a file that is
+    // not a recording, hidden ones, one whose take files would not fit.
+    const std::string dir = NewFolder("refusednames");
+    WriteBytes(dir + "/notes.txt", {'h', 'i', '\n'});
+    const std::string in = "--folder " + Quote(dir) + " --items ";
+    for (const Case& c :
+         {Case{in + "a.wav notes.txt",
+               "--items name 2: 'notes.txt' is a file in the folder that is not a WAV recording"},
+          Case{in + ".bashrc", "--items name 1: '.bashrc' starts with a dot"},
+          Case{in + ".", "--items name 1: '.' starts with a dot"},
+          Case{in + std::string(248, 'n') + ".wav", "--items name 1: 'nnn"},
+          Case{in + std::string(248, 'n') + ".wav", "is too long: its take files"}}) {
+        const VokrecRun r = RunVokrec("record " + c.args, "VOK_AUDIO_DEVICE=no-such-device-anywhere");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args << ": " << r.err;
+    }
     for (const Case& c :
          {Case{"--folder /tmp", "usage:"}, Case{"--items a01", "usage:"},
           Case{"--folder /no/such/folder/anywhere --items a01",
@@ -24,6 +40,16 @@ TEST(RecordCommand, BadArgumentsAndMissingFolderExitWithTwo) {
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args << ": " << r.err;
     }
     EXPECT_EQ(RunVokrec("record --help").status, 0);
+}
+
+// Without a display the window system would abort: the command says so and
+// exits 3 before any window.
+TEST(RecordCommand, WithoutADisplayItSaysSoAndExitsThree) {
+    const VokrecRun r = RunVokrec("record --folder " + Quote(NewFolder("nodisplay")) + " --items a01",
+                                  "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vokrec record: there is no display to show the dialog on (DISPLAY is not "
+                     "set); QT_QPA_PLATFORM=offscreen runs it without one\n");
 }
 
 TEST(RecordCommand, WithoutCaptureDeviceExplainsRecordingFromAFile) {

@@ -73,6 +73,9 @@ TEST(DlgRecordFault, BadItemNamesWriteNothingOutsideTheFolder) {
         names.push_back(n.c_str());
     for (const auto& n : good)
         names.push_back(n.c_str());
+    // A file that is not a recording is replaced only when the user says so.
+    names.push_back("notes.txt");
+    WriteBytes(folder + "/notes.txt", {'h', 'i'});
     const std::set<std::string> aroundBefore = entries(TempDir());
 
     DlgRecord d(folder.c_str(), names.data(), int(names.size()));
@@ -93,13 +96,23 @@ TEST(DlgRecordFault, BadItemNamesWriteNothingOutsideTheFolder) {
             EXPECT_EQ(d.m_bSaved, 1) << good[i].size() << " " << boxes.last();
             d.m_bSaved = 0;
         }
+        select(d, int(names.size()) - 1);
+        for (int answer : {IDNO, IDYES}) {
+            boxes.answer = answer;
+            click(d, DlgRecord::IDC_BUTTON_SAVE);
+            EXPECT_EQ(boxes.last(), "notes.txt is a file in the folder that is not a WAV "
+                                    "recording, which a save would replace.\nReplace it?");
+            EXPECT_EQ(d.m_bSaved, answer == IDYES);
+            EXPECT_EQ(WavData(folder + "/notes.txt").empty(), answer == IDNO);
+        }
         d.EndDialog(IDCANCEL);
     });
-    EXPECT_EQ(boxes.texts.size(), bad.size()) << boxes.last();
+    EXPECT_EQ(boxes.texts.size(), bad.size() + 2) << boxes.last();
     // The folder holds the two saved files (no temporary file is left), and
     // nothing appeared beside or above it.
     EXPECT_EQ(tree(outer), (std::set<std::string>{"inner", "inner/sub", "inner/sub/in-sub.wav",
-                                                  "inner/escape", "inner/" + longest}));
+                                                  "inner/escape", "inner/" + longest,
+                                                  "inner/notes.txt"}));
     EXPECT_EQ(entries(TempDir()), aroundBefore);
     EXPECT_FALSE(WavData(folder + "/" + longest).empty());
 }

@@ -7,6 +7,7 @@
 #include "DlgDriver.h"
 #include "MessageCapture.h"
 #include "capture/PaFault.h"
+#include "capture/WaveInAudio.h"
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -149,4 +150,21 @@ TEST(DlgRecordLoss, RecordingEndsTwoSecondsPastItsTimeByTheClock) {
         body();
         d.EndDialog(IDCANCEL);
     });
+}
+
+// What Stop tells of the gaps: an overflow whose loss was too short to
+// measure (0 frames) tells nothing, a loss under 0.05 s is not "0.0 s".
+TEST(DlgRecordLoss, LossTextLeavesOutOverflowsThatLostNothing) {
+    struct Case {
+        std::vector<WAVEIN_GAP> gaps;
+        const char* text;
+    };
+    for (const Case& c : {Case{{}, ""}, Case{{{5512, 0}}, ""},
+                          Case{{{5512, 110}}, "Sound was lost: 0.010 s at 0.5 s"},
+                          Case{{{5512, 0}, {11025, 7718}}, "Sound was lost: 0.7 s at 1.0 s"}}) {
+        WaveInAudio device;
+        device.wfx.nSamplesPerSec = 11025;
+        device.health.gaps = c.gaps;
+        EXPECT_EQ(device.LossText(), c.text);
+    }
 }

@@ -226,3 +226,16 @@ TEST(RecordingAnalysis, NoWaveChannelOrAFullListAddsNothing) {
     EXPECT_EQ(a.iLevelChan, -1);
     EXPECT_EQ(full.GetSize(), 255);
 }
+
+// A marker on the last sample captured marks that sample, wherever the
+// recording stopped: every index of a few record times and rates (its time
+// read back through float arithmetic lands one short for some of them; the
+// command's 6,616-sample file is in AnalyseCli's table).
+TEST(RecordingAnalysis, AMarkerOnTheLastSampleCapturedMarksItExactly) {
+    const ADCHANINFO info = RecordingChannelInfo(8);
+    for (const auto& [seconds, rate] : {std::pair{2L, 11025L}, {10L, 22050L}, {300L, 48000L}}) {
+        const SOFTCHAN_WAVE8 w(0, 1, float(1.0L / rate), &info); // only its fDt counts here
+        for (long i = 0; i < seconds * rate; ++i)
+            ASSERT_EQ(MarkedSample(w, w.TimeOfIndex(i), i), i) << seconds << " s at " << rate;
+    }
+}

@@ -173,6 +173,10 @@ class Errors(Folder):
             (lambda: vokdll.analyse(samples[::2], rate), "contiguous"),
             (lambda: vokdll.analyse(samples[:1000].reshape(-1, 2), rate), "not mono (2 channels)"),
             (lambda: vokdll.analyse(samples[:1000].reshape(10, 10, 10), rate), "one dimension"),
+            # A path is not cut at a NUL byte (as open() refuses it).
+            (lambda: vokdll.analyse(SAMPLE + "\0.txt"), "embedded null byte"),
+            (lambda: vokdll.read_wav(os.fsencode(SAMPLE) + b"\0"), "embedded null byte"),
+            (lambda: vokdll.read_session(self.dir + "\0/x"), "embedded null byte"),
         ]
         for call, text in bad:
             with self.subTest(text=text):

@@ -68,15 +68,22 @@ TEST(ItemList, NulControlCharactersAndBadUtf8RefuseTheFileNamingTheLine) {
     // Characters that would show the name other than it is: zero-width ones,
     // bidirectional embeddings, overrides and isolates, a byte order mark
     // inside a name; the neighbours of each range pass.
+    // Also the soft hyphen, the Arabic letter mark, the line and paragraph
+    // separators and the word joiner ("ab" and "a<U+00AD>b" look alike).
     for (const char* bad : {"\xE2\x80\x8B", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAE",
-                            "\xE2\x81\xA6", "\xE2\x81\xA9", "\xEF\xBB\xBF"})
+                            "\xE2\x81\xA6", "\xE2\x81\xA9", "\xEF\xBB\xBF", "\xC2\xAD",
+                            "\xD8\x9C", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x81\xA0"})
         EXPECT_EQ(refusal(std::string("a\nx") + bad + "y"),
                   "line 2 contains an invisible formatting character")
             << bad;
-    EXPECT_EQ(parse("\xE2\x80\x8A\n\xE2\x80\x90\n\xE2\x80\xA9\n\xE2\x81\xA5\n\xE2\x81\xAA\n"
-                    "\xEF\xBB\xBE")
+    EXPECT_EQ(parse("\xE2\x80\x8A\n\xE2\x80\x90\n\xE2\x80\xA7\n\xE2\x81\xA5\n\xE2\x81\xB0\n"
+                    "\xEF\xBB\xBE\n\xC2\xAC\n\xC2\xA0x")
                   .size(),
-              6u);
+              8u);
+    // C1 controls: U+0085 ends a line for some readers.
+    for (const char* bad : {"\xC2\x80", "\xC2\x85", "\xC2\x9F"})
+        EXPECT_EQ(refusal(std::string("x") + bad + "y"), "line 1 contains a control character")
+            << bad;
     for (const char* bad : {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
                             "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xE6\x97"})
         EXPECT_EQ(refusal(std::string("x") + bad + "y"), "line 1 is not valid UTF-8") << bad;
@@ -140,8 +147,15 @@ TEST(ItemList, RecordCommandRefusesBadItemsNames) {
                           Case{"ok " + Quote("\xe2\x80\xaevaw.exe"),
                                "name 2 contains an invisible formatting character"},
                           Case{Quote("\xc2\xa0 "), "name 1 is empty"},
+                          Case{"a " + Quote("a\xe2\x80\xa8" "b.wav"),
+                               "name 2 contains an invisible formatting character"},
+                          Case{Quote("a\xc2\x85" "b.wav"), "name 1 contains a control character"},
+                          Case{"sub/a.wav",
+                               "name 1 contains '/' (names given here are files in DIR itself)"},
                           Case{std::string(1025, 'n'), "name 1 is longer than 1024 bytes"}}) {
-        const VokrecRun r = RunVokrec("record --folder " + Quote(dir) + " --items " + c.names);
+        // Without a device a name that passed would exit 3, not open the dialog.
+        const VokrecRun r = RunVokrec("record --folder " + Quote(dir) + " --items " + c.names,
+                                      "VOK_AUDIO_DEVICE=no-such-device-anywhere");
         EXPECT_EQ(r.status, 2) << c.names;
         EXPECT_EQ(r.out + r.err, "vokrec record: --items " + c.says + "\n") << c.names;
     }

@@ -77,6 +77,42 @@ TEST(ItemNames, UnsafeNamesAreRefusedWithoutEchoingBadBytes) {
     EXPECT_TRUE(DlgRecord::IsSafeItemName("sub/a.wav"));
 }
 
+// Hidden files and names whose item or take files (takes/STEM/STEM.NNNN.wav)
+// would not fit a file name's 255 bytes or, below the folder, PATH_MAX.
+TEST(ItemNames, HiddenNamesAndNamesWhoseFilesCannotBeMadeAreRefused) {
+    struct Case {
+        std::string name;
+        size_t folder; // bytes of the folder's path
+        const char* says; // "" when the name passes
+    } cases[] = {
+        {".bashrc", 0, "starts with a dot"},
+        {".ssh/authorized_keys", 0, "starts with a dot"},
+        {"..wav", 0, "starts with a dot"}, // the file of the script id "."
+        {"./a.wav", 0, "starts with a dot"},
+        {"sub/.x.wav", 0, "has a part that starts with a dot"},
+        {std::string(248, 'n') + ".wav", 0, "its take files"}, // 252 bytes
+        {std::string(247, 'n') + ".WAV", 0, "its take files"},
+        {std::string(247, 'n'), 0, "its take files"},
+        {std::string(256, 'n'), 0, "a part longer than the 255 bytes"},
+        {std::string(256, 'd') + "/a.wav", 0, "a part longer than the 255 bytes"},
+        {"a.wav", 4077, "paths would pass the 4096 bytes"},
+        {std::string(246, 'n') + ".wav", 0, ""},
+        {std::string(246, 'n'), 0, ""},
+        {std::string(250, 'd') + "/" + std::string(246, 'n'), 0, ""},
+        {"a.wav", 4076, ""}, // FOLDER/takes/a/a.NNNN.wav: 4095 bytes and the NUL
+        {"sub/a.b.wav", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto p = ItemNames::Check(Lines({c.name}), false, "line", c.folder);
+        if (!*c.says) {
+            EXPECT_TRUE(p.empty()) << c.name.size() << ": " << ItemNames::Listing(p);
+            continue;
+        }
+        ASSERT_EQ(p.size(), 1u) << c.name;
+        EXPECT_NE(p[0].strText.find(c.says), std::string::npos) << p[0].strText;
+    }
+}
+
 TEST(ItemNames, NonPortableNamesAreRefusedOnlyOnRequest) {
     struct Case {
         const char* name;
@@ -84,7 +120,7 @@ TEST(ItemNames, NonPortableNamesAreRefusedOnlyOnRequest) {
     } cases[] = {{"CON", "device name"},      {"aux.wav", "device name"},
                  {"sub/Com1.txt.wav", "device name"}, {"lpt9", "device name"},
                  {"nul .wav", "device name"}, {"a:b.wav", "':'"},
-                 {"what?.wav", "'?'"},        {"..\\up.wav", "'\\'"},
+                 {"what?.wav", "'?'"},        {"sub\\up.wav", "'\\'"},
                  {"a<b", "'<'"},              {"star*.wav", "'*'"},
                  {"q\"uote", "'\"'"},         {"p|ipe", "'|'"},
                  {"dot.", "ends with a dot"}, {"sub./a.wav", "ends with a dot"},

@@ -125,6 +125,13 @@ TEST(PromptScript, EveryProblemWithItsLine) {
     EXPECT_EQ(ProblemLines("id,text\n1,one\n2,\"open\n", PROMPT_AUTO, true),
               (std::vector<int>{3}));
     EXPECT_EQ(ProblemLines("id,words\n1,one\n", PROMPT_CSV), (std::vector<int>{1}));
+    // A cell more than the header has is refused, not dropped.
+    EXPECT_EQ(ProblemLines("id,text\n1,one\na01,Hello, world and more\n", PROMPT_AUTO, true),
+              (std::vector<int>{3}));
+    PromptScript noText;
+    EXPECT_FALSE(noText.Parse("id,words\n1,one\n", true));
+    EXPECT_EQ(noText.Report(),
+              "line 1: the header names no text column (text, transcription, sentence, prompt)");
     EXPECT_EQ(ProblemLines("\n# only comments\n"), (std::vector<int>{0}));
     EXPECT_EQ(ProblemLines(""), (std::vector<int>{0}));
     // Names: unsafe, reserved, duplicate, case and normalisation twins.
@@ -135,14 +142,19 @@ TEST(PromptScript, EveryProblemWithItsLine) {
                               "a01.wav\tx\n"
                               "A01\tx\n"
                               "\xC3\x84\tx\n"
-                              "A\xCC\x88.wav\tx\n";
+                              "A\xCC\x88.wav\tx\n"
+                              ".\tx\n"                 // the hidden ..wav
+                              "..\tx\n"                // the hidden ...wav
+                              "a\xE2\x80\xA8" "b\tx\n" // U+2028
+                              "a\xC2\x85" "b\tx\n" +    // U+0085
+                              std::string(248, 'n') + "\tx\n"; // its take files are too long
     PromptScript s;
     EXPECT_FALSE(s.Parse(names));
-    EXPECT_EQ(s.Items().size(), 8u);
+    EXPECT_EQ(s.Items().size(), 13u);
     std::vector<int> lines, other;
     for (const NAME_PROBLEM& p : s.Problems()) lines.push_back(p.nLine), other.push_back(p.nOtherLine);
-    EXPECT_EQ(lines, (std::vector<int>{1, 2, 5, 6, 8}));
-    EXPECT_EQ(other, (std::vector<int>{0, 0, 4, 4, 7}));
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 5, 6, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(other, (std::vector<int>{0, 0, 4, 4, 7, 0, 0, 0, 0, 0}));
     EXPECT_NE(s.Report().find("line 6: 'A01.wav' and 'a01.wav' (line 4)"), std::string::npos)
         << s.Report();
     // session.csv gets ".wav" and so is no longer the manifest.

@@ -175,6 +175,42 @@ TEST(TakeLog, FormulaLikeTextIsGuardedAndRoundTrips) {
     EXPECT_EQ(back[0].strSpeaker, r.strSpeaker);
     EXPECT_EQ(back[0].fPeakDb, -1.97);
     EXPECT_EQ(back[0].tWhen, r.tWhen);
+
+    // Every text cell reads back as written, through the log and through
+    // Python's csv module with the documented rule (one leading apostrophe
+    // dropped when the rest starts, after any apostrophes, with = + - @ TAB CR).
+    const std::string folder = NewFolder("takelog-cells");
+    const std::vector<std::string> values = {
+        "'=) is a smiley", "'-1.wav", "''+x", "'@", "=SUM(A1)", "-", "\tspk", "\rx", "'plain",
+        "a,b", "say \"hi\"", "two\r\nlines", "lone\rCR", "", "\xC3\xA9t\xC3\xA9"};
+    {
+        TAKE_LOG log;
+        ASSERT_TRUE(log.Open(folder));
+        for (const std::string& v : values) {
+            const std::string take = Add(log, "a.wav", {128, 128});
+            TAKE_ROW saved = SavedAs(v, 0, 0);
+            ASSERT_TRUE(log.MarkSaved(take, saved));
+        }
+        ASSERT_EQ(log.Flush(), 0);
+    }
+    const std::vector<TAKE_ROW> rows = Manifest(folder);
+    ASSERT_EQ(rows.size(), values.size());
+    std::string hex; // the values as Python should read them, one line each
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(rows[i].strFile, values[i]);
+        for (unsigned char c : values[i]) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+        hex += '\n';
+    }
+    const std::string script = folder + "/read.py";
+    Write(script, "import csv, re, sys\n"
+                  "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                  "for r in rows:\n"
+                  "    print(re.sub(r\"^'(?='*[=+\\-@\\t\\r])\", '', r['file']).encode().hex())\n");
+    const std::string out = folder + "/python.txt";
+    ASSERT_EQ(std::system(("python3 " + Quote(script) + " " + Quote(folder + "/session.csv") + " > " +
+                           Quote(out)).c_str()),
+              0);
+    EXPECT_EQ(Read(out), hex);
 }
 
 // The earlier one-row-per-save manifest is read (the last save of a file
@@ -346,6 +382,66 @@ TEST(TakeLog, SecondProcessIsRefusedAndNoRowIsLost) {
     EXPECT_TRUE(after.Open(folder));
 }
 
+// A session whose lock file is removed, or whose folder is replaced by a
+// link to another folder, writes nothing more there: a second session that
+// took the folder meanwhile loses no row, and the first keeps its rows and
+// says why.
+TEST(TakeLog, LockTakenAwayStopsWritingAndLosesNoRow) {
+    struct Case {
+        const char* name;
+        bool second; // a second session opens the folder afterwards
+    };
+    for (const Case& c : {Case{"lock removed", true}, Case{"lock replaced", true},
+                          Case{"folder linked", false}, Case{"untouched", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = NewFolder("takelog-lock"), other = NewFolder("takelog-other");
+        TAKE_LOG a;
+        ASSERT_TRUE(a.Open(folder));
+        ASSERT_NE(Add(a, "a.wav", {1, 2, 3}), "");
+        ASSERT_EQ(a.Flush(), 0);
+        const std::string lock = folder + "/.vok-lock";
+        if (std::string(c.name) == "lock removed") fs::remove(lock);
+        if (std::string(c.name) == "lock replaced") {
+            fs::remove(lock);
+            Write(lock, "");
+        }
+        if (std::string(c.name) == "folder linked") {
+            fs::remove_all(folder + ".moved");
+            fs::rename(folder, folder + ".moved");
+            fs::create_directory_symlink(other, folder);
+        }
+        TAKE_LOG b;
+        if (c.second) {
+            ASSERT_TRUE(b.Open(folder));
+            ASSERT_NE(Add(b, "b.wav", {4, 5}), "");
+            ASSERT_EQ(b.Flush(), 0);
+        }
+        const bool lost = std::string(c.name) != "untouched";
+        EXPECT_EQ(Add(a, "a.wav", {6}) == "", lost);
+        std::string why;
+        EXPECT_EQ(a.Flush(&why), lost ? ENOLCK : 0);
+        EXPECT_EQ(a.LockFault().empty(), !lost) << a.LockFault();
+        if (lost) {
+            EXPECT_NE(why.find("another session may be using the folder"), std::string::npos) << why;
+        }
+        if (c.second) {
+            ASSERT_NE(Add(b, "b.wav", {7}), "");
+            ASSERT_EQ(b.Flush(), 0);
+        }
+        // On disk: a's first take, then b's two or a's second; nothing where
+        // the link leads; a still holds the row it could not write.
+        const std::string at = std::string(c.name) == "folder linked" ? folder + ".moved" : folder;
+        std::vector<std::string> takes;
+        for (const TAKE_ROW& r : Manifest(at)) takes.push_back(r.strTake);
+        std::vector<std::string> want = {"takes/a/a.001.wav"};
+        if (c.second) want.insert(want.end(), {"takes/b/b.001.wav", "takes/b/b.002.wav"});
+        if (!lost) want.push_back("takes/a/a.002.wav");
+        EXPECT_EQ(takes, want);
+        EXPECT_TRUE(fs::is_empty(other));
+        EXPECT_EQ(a.Rows().size(), lost ? 1u : 2u);
+    }
+}
+
 // A child saving takes in a loop, killed with SIGKILL at a random moment, 200
 // times over: the manifest always reads, every row's take is whole on disk,
 // and no temporary file is left visible once the next session has started.
@@ -384,6 +480,15 @@ TEST(TakeLog, KillAtAnyMomentLeavesEveryRowsTakeOnDisk) {
         for (const TAKE_ROW& r : next.Rows())
             ASSERT_FALSE(WavData(folder + "/" + r.strTake).empty())
                 << "run " << run << ": " << r.strTake;
+        // A take written before its row is listed as a kept take.
+        std::set<std::string> named;
+        for (const TAKE_ROW& r : next.Rows()) named.insert(r.strTake);
+        std::error_code none; // no takes folder before the first take
+        for (const auto& e : fs::directory_iterator(folder + "/takes/a", none)) {
+            if (e.path().extension() != ".wav") continue;
+            ASSERT_EQ(named.count("takes/a/" + e.path().filename().string()), 1u)
+                << "run " << run << ": " << e.path();
+        }
     }
     EXPECT_GT(rows, 5u); // some runs got past a whole save before the kill
     close(ready[0]);

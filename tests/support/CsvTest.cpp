@@ -26,7 +26,10 @@ TEST(Csv, FieldsRoundTripThroughWriterAndReader) {
 }
 
 TEST(Csv, FormulaCellsAreGuardedAndUnguardedOnRequest) {
-    for (std::string s : {"=SUM(A1)", "+1", "-2", "@cmd", "\tx", "\rx"}) {
+    // A cell that already starts with the guard before a formula character
+    // gets one more, so that it too reads back as it was.
+    for (std::string s : {"=SUM(A1)", "+1", "-2", "@cmd", "\tx", "\rx", "'=) is a smiley",
+                          "'-1.wav", "''+x", "'@"}) {
         const std::string cell = CsvField(s, true);
         EXPECT_NE(cell.find('\''), std::string::npos) << cell;
         const auto rows = Parse(cell + "\r\n", true);

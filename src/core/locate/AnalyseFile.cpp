@@ -120,11 +120,12 @@ ANALYSE_RESULT AnalyseRun(const T* samples, size_t n, size_t total, unsigned rat
     }
 
     // The samples a save writes for these markers, none after the last one read.
+    const long last = LastCapturedSample(*wave);
+    if (last < 0) r.analysis.range = CRngFlt(0.0f, 0.0f); // no sample: nothing to mark
     CRngFlt range = r.analysis.range;
     range.Order();
-    const long last = std::max(0L, std::min(long(wave->GetLastSavedSample()), wave->RtnNel() - 1));
-    r.startSample = std::clamp(wave->IndexOfTime(range.Lo), 0L, last);
-    r.endSample = std::clamp(wave->IndexOfTime(range.Hi), 0L, last);
+    r.startSample = MarkedSample(*wave, range.Lo, last);
+    r.endSample = MarkedSample(*wave, range.Hi, last);
     if (r.analysis.bLocated) r.rmsDbfs = RmsDbfs(*wave, r.startSample, r.endSample);
     return r;
 }

@@ -49,10 +49,20 @@ float RemoveDcLevel(SOFTCHAN_WAVE& w) {
     return w.info.fOffset;
 }
 
+long LastCapturedSample(SOFTCHAN_WAVE& w) {
+    return std::max(-1L, std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1));
+}
+
+long MarkedSample(const SOFTCHAN& ch, float t, long last) {
+    if (last < 0) return 0;
+    if (t >= ch.TimeOfIndex(last)) return last;
+    return std::clamp(ch.IndexOfTime(t), 0L, last);
+}
+
 namespace {
 // Samples of w written by the capture (all of them when filled further).
 long RecordedSamples(SOFTCHAN_WAVE& w) {
-    return std::min(long(w.GetLastSavedSample()), w.RtnNel() - 1) + 1;
+    return LastCapturedSample(w) + 1;
 }
 
 // The same in seconds.

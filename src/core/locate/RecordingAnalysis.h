@@ -66,6 +66,16 @@ VOK_API long VolumePointCount(long nel, float dt);
 VOK_API int AnalyseRecording(SOFTCHANNELS& channels, int iWaveChan, RECORDING_ANALYSIS& result,
                              int locator = LOCATOR_SPEC);
 
+// The last sample the capture wrote to w (its last one when filled further);
+// -1 when nothing was written.
+VOK_API long LastCapturedSample(SOFTCHAN_WAVE& w);
+
+// The sample a marker at time t marks in ch, within samples 0 ... last: the
+// index of t, and last itself for a marker at or after last's time (the
+// index of that time can land one short in float arithmetic), so that a
+// marker moved onto the last captured sample saves exactly up to it.
+VOK_API long MarkedSample(const SOFTCHAN& ch, float t, long last);
+
 // Step 4 with the refined locator: the high-passed level of the samples
 // recorded in w, with its key clicks and without them, searched by
 // LocateSpeechRefined on the times of curve (nPoints points of 0.01 s).

@@ -15,12 +15,22 @@ namespace {
 constexpr std::array<std::string_view, 5> kBlanks = {" ", "\t", "\xC2\xA0", "\xE2\x80\x87",
                                                      "\xE2\x80\xAF"};
 
-// Code points that change how a name is shown without being seen: zero-width
-// characters and marks (U+200B-U+200F), bidirectional embeddings and
-// overrides (U+202A-U+202E) and isolates (U+2066-U+2069), and U+FEFF.
+// Code points that change how a name is shown without being seen: the soft
+// hyphen (U+00AD), the Arabic letter mark (U+061C), the Mongolian vowel
+// separator (U+180E), zero-width characters and marks (U+200B-U+200F), the
+// line and paragraph separators (U+2028, U+2029), bidirectional embeddings
+// and overrides (U+202A-U+202E), the word joiner and invisible operators
+// (U+2060-U+2064), isolates and deprecated format characters (U+2066-U+206F),
+// and U+FEFF.
 bool IsInvisibleFormat(unsigned cp) {
-    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+    return cp == 0xAD || cp == 0x61C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
+           (cp >= 0x2066 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
+// The C1 control characters U+0080-U+009F (U+0085 ends a line in some readers).
+bool IsC1Control(unsigned cp) {
+    return cp >= 0x80 && cp <= 0x9F;
 }
 
 // The code point of the well-formed UTF-8 sequence at p[i]; i moves past it.
@@ -55,9 +65,11 @@ std::string ItemList::NameFault(std::string_view name) {
     }
     if (!IsUtf8(name)) return "is not valid UTF-8";
     if (name.size() > kMaxName) return "is longer than " + std::to_string(kMaxName) + " bytes";
-    for (size_t i = 0; i < name.size();)
-        if (IsInvisibleFormat(NextCodePoint(name, i)))
-            return "contains an invisible formatting character";
+    for (size_t i = 0; i < name.size();) {
+        const unsigned cp = NextCodePoint(name, i);
+        if (IsC1Control(cp)) return "contains a control character";
+        if (IsInvisibleFormat(cp)) return "contains an invisible formatting character";
+    }
     return "";
 }
 

@@ -3,7 +3,8 @@
 // the start is skipped; spaces, tabs and no-break spaces around a name are
 // dropped and blank lines are skipped. A file that is not a regular file or
 // not plain UTF-8 text (a NUL byte, another control character inside a name,
-// invalid UTF-8, an invisible formatting or bidirectional-override character),
+// C1 ones such as U+0085 included, invalid UTF-8, an invisible formatting,
+// line-separating or bidirectional-override character),
 // has a name longer than kMaxName bytes or is larger than kMaxFile bytes is
 // refused as a whole, with the line that is wrong, so that no name reaches the
 // dialog cut short, garbled or shown other than it is. Names given on the

@@ -1,8 +1,14 @@
 #include "session/ItemNames.h"
 #include "session/ItemList.h"
 
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -75,6 +81,58 @@ std::string ItemNames::ReservedFault(std::string_view name) {
     return "";
 }
 
+std::string ItemNames::ShapeFault(std::string_view name, size_t folderBytes) {
+    const std::vector<std::string_view> parts = Components(name);
+    for (std::string_view part : parts) {
+        if (part.size() > kMaxPart)
+            return "has a part longer than the " + std::to_string(kMaxPart) +
+                   " bytes a file name may hold";
+    }
+    // "./a.wav" and "sub/.x" alike: every part that starts with a dot.
+    for (size_t from = 0; from < name.size();) {
+        size_t slash = name.find('/', from);
+        if (slash == std::string_view::npos) slash = name.size();
+        if (slash > from && name[from] == '.')
+            return from == 0 ? "starts with a dot (a hidden file)"
+                             : "has a part that starts with a dot (a hidden file or folder)";
+        from = slash + 1;
+    }
+    if (parts.empty()) return "";
+    std::string_view leaf = parts.back();
+    if (leaf.size() > 4 && strncasecmp(leaf.data() + leaf.size() - 4, ".wav", 4) == 0)
+        leaf.remove_suffix(4);
+    if (leaf.size() > kMaxTakeStem)
+        return "is too long: its take files (NAME.NNN.wav) need more than the " +
+               std::to_string(kMaxPart) + " bytes a file name may hold (at most " +
+               std::to_string(kMaxTakeStem) + " before .wav)";
+    // FOLDER/takes/STEM/LEAF.NNNN.wav and its closing NUL, the longest path made.
+    size_t stem = 0;
+    for (std::string_view part : parts) stem += part.size() + 1;
+    stem -= parts.back().size() - leaf.size();
+    const size_t path = folderBytes + 1 + std::string_view("takes/").size() + stem +
+                        leaf.size() + kTakeSuffix + 1;
+    if (path > size_t(PATH_MAX))
+        return "is too long: in this folder its take files' paths would pass the " +
+               std::to_string(PATH_MAX) + " bytes a path may hold";
+    return "";
+}
+
+std::string ItemNames::ExistingFault(const std::string& folder, std::string_view name) {
+    const std::string path = folder + "/" + std::string(name);
+    struct stat st {};
+    // Nothing there, or nothing a save could reach (it fails by itself), or a
+    // folder, which a save cannot replace.
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link in the folder, which a save would replace";
+    if (!S_ISREG(st.st_mode)) return "is in the folder and is not a regular file";
+    char head[12] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const bool wav = fd >= 0 && ::read(fd, head, sizeof head) == ssize_t(sizeof head) &&
+                     std::string_view(head, 4) == "RIFF" && std::string_view(head + 8, 4) == "WAVE";
+    if (fd >= 0) ::close(fd);
+    return wav ? "" : "is a file in the folder that is not a WAV recording, which a save would replace";
+}
+
 std::string ItemNames::PortableFault(std::string_view name) {
     for (char c : std::string_view("<>:\"\\|?*"))
         if (name.find(c) != std::string_view::npos)
@@ -103,7 +161,7 @@ std::string ItemNames::FoldKey(std::string_view name) {
 }
 
 std::vector<NAME_PROBLEM> ItemNames::Check(const std::vector<ITEM_NAME>& names, bool portable,
-                                           const std::string& where) {
+                                           const std::string& where, size_t folderBytes) {
     std::vector<NAME_PROBLEM> problems;
     // First line of each exact name and of each folded form.
     std::unordered_map<std::string, const ITEM_NAME*> exact, folded;
@@ -122,10 +180,10 @@ std::vector<NAME_PROBLEM> ItemNames::Check(const std::vector<ITEM_NAME>& names, 
         }
         const std::string q = Quoted(n.strName);
         std::string fault;
-        if (!StaysInside(n.strName))
-            fault = "leaves the folder (an absolute path or '..')";
-        else if (fault = ReservedFault(n.strName); fault.empty() && portable)
-            fault = PortableFault(n.strName);
+        if (!StaysInside(n.strName)) fault = "leaves the folder (an absolute path or '..')";
+        if (fault.empty()) fault = ReservedFault(n.strName);
+        if (fault.empty()) fault = ShapeFault(n.strName, folderBytes);
+        if (fault.empty() && portable) fault = PortableFault(n.strName);
         if (!fault.empty()) {
             add(q + " " + fault);
             continue;

@@ -96,14 +96,17 @@ PROMPT_FORMAT PromptScript::Detect(const std::vector<LINE>& lines, bool csvName)
     if (m_format != PROMPT_AUTO) return m_format;
     if (lines.empty()) return PROMPT_AUTO;
     const std::string_view first = lines.front().text;
+    const size_t tab = first.find('\t'), pipe = first.find('|');
     if (csvName) {
+        // A header of several cells makes it csv even when it misses a column
+        // (which ReadCsv then names).
         std::vector<CSV_ROW> rows;
         CSV_ERROR err;
         if (CsvParse(first, rows, err) && rows.size() == 1 &&
-            FindColumn(rows[0], kIdColumns) >= 0 && FindColumn(rows[0], kTextColumns) >= 0)
+            ((FindColumn(rows[0], kIdColumns) >= 0 && FindColumn(rows[0], kTextColumns) >= 0) ||
+             (rows[0].size() > 1 && tab == std::string_view::npos && pipe == std::string_view::npos)))
             return PROMPT_CSV;
     }
-    const size_t tab = first.find('\t'), pipe = first.find('|');
     if (tab == std::string_view::npos && pipe == std::string_view::npos) return PROMPT_AUTO;
     return tab < pipe ? PROMPT_TSV : PROMPT_PIPE;
 }
@@ -170,6 +173,13 @@ void PromptScript::ReadCsv(std::string_view text) {
     if (id < 0 || col < 0) return;
     for (size_t r = 1; r < rows.size(); ++r) {
         const CSV_ROW& row = rows[r];
+        // A cell more than the header has would be lost ("a01,Hello, world").
+        if (row.size() > rows[0].size()) {
+            Problem(lines[r], std::to_string(row.size()) + " cells, the header has " +
+                                  std::to_string(rows[0].size()) +
+                                  " (quote a cell that holds a comma)");
+            continue;
+        }
         const auto cell = [&](int i) { return size_t(i) < row.size() ? row[i] : std::string(); };
         AddItem(cell(id), cell(col), lines[r]);
     }

@@ -6,7 +6,8 @@
 //         file_name, file, path, the text column the first of text,
 //         transcription, sentence, prompt (names compared without case).
 // Chosen by the caller or by the file: a file named *.csv whose first line is
-// such a header is csv; otherwise the first data line decides, a tab before a
+// such a header, or a record of several cells without a tab or pipe, is csv
+// (a header without an id or text column is then told so); otherwise the first data line decides, a tab before a
 // pipe. UTF-8 with or without a byte order mark, LF, CR LF or CR line ends;
 // blank lines and lines starting with '#' are skipped, and the first line
 // "# instructions: TEXT" gives the instruction shown to the speaker. csv cells
@@ -15,7 +16,7 @@
 //
 // Every problem is collected with its line: a line without the separator, an
 // empty id or text, a text that is not plain UTF-8 text, a malformed csv
-// record, and whatever ItemNames::Check finds in the files (an unsafe or
+// record or one with more cells than the header, and whatever ItemNames::Check finds in the files (an unsafe or
 // reserved name, a duplicate, two names that are one file on a
 // case-insensitive or normalising file system).
 #pragma once

@@ -1,4 +1,6 @@
 #include "session/TakeLog.h"
+#include "audio/LevelMeter.h"
+#include "audio/WavReader.h"
 #include "audio/WavWriter.h"
 #include "session/TakeStream.h"
 #include "support/FileUtil.h"
@@ -6,10 +8,14 @@
 #include "support/SafeSave.h"
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -55,14 +61,79 @@ int NumberOf(const std::string& name, const std::string& leaf) {
     return std::atoi(digits.c_str());
 }
 
+// The peak (dBFS, as the level meter gives it) and full-scale hits of a
+// take's samples, into r.
+void PeakOf(const std::vector<uint8_t>& data, int bits, TAKE_ROW& r) {
+    int peak = 0;
+    const bool wide = bits == 16;
+    for (size_t i = 0; i + (wide ? 1 : 0) < data.size(); i += wide ? 2 : 1) {
+        const int v = wide ? int(int16_t(uint16_t(data[i] | data[i + 1] << 8))) : int(data[i]) - 128;
+        r.bClipped = r.bClipped || v == (wide ? -32768 : -128) || v == (wide ? 32767 : 127);
+        peak = std::max(peak, v < 0 ? -v : v);
+    }
+    const double ratio = peak / (wide ? 32768.0 : 128.0);
+    r.fPeakDb = ratio > 0.0 ? std::max(LEVEL_METER::kSilenceDb, 20.0 * std::log10(ratio))
+                            : LEVEL_METER::kSilenceDb;
+}
+
 } // namespace
 
-bool TAKE_LOG::Open(const std::string& folder, std::string* why) {
+bool TAKE_LOG::Open(const std::string& folder, std::string* why,
+                    const std::vector<std::string>& items) {
     m_strFolder = folder;
     m_rows.clear();
     if (!m_lock.Acquire(folder, why)) return false;
     m_bInStep = Load(m_rows) == 0;
+    if (m_bInStep) ListUnnamedTakes(items);
     return true;
+}
+
+std::string TAKE_LOG::LockFault() const {
+    std::string why;
+    return m_lock.StillHeld(&why) ? std::string() : why;
+}
+
+void TAKE_LOG::ListUnnamedTakes(const std::vector<std::string>& items) {
+    std::set<std::string> named;
+    for (const TAKE_ROW& r : m_rows) named.insert(r.strTake);
+    std::vector<TAKE_ROW> found;
+    std::error_code ec;
+    // Folders are walked without following links; only regular files count.
+    if (std::filesystem::is_symlink(m_strFolder + "/takes", ec)) return;
+    auto it = std::filesystem::recursive_directory_iterator(m_strFolder + "/" + kTakes, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        const std::string take =
+            kTakes + std::filesystem::relative(it->path(), m_strFolder + "/" + kTakes, kind).string();
+        const std::string stem = DirectoryOf(take).substr(std::string_view(kTakes).size());
+        TAKE_ROW r;
+        r.nTakeNo = NumberOf(Leaf(take), Leaf(stem));
+        if (kind || stem.empty() || r.nTakeNo == 0 || named.count(take)) continue;
+        std::string bytes;
+        WAVReader wav;
+        if (ReadFolderFile(m_strFolder, take, kFolderReadCap, bytes) ||
+            !wav.LoadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ||
+            !wav.IsPcm() || wav.nSamplesPerSec == 0 || wav.wBitsPerSample < 8)
+            continue; // not a take this program wrote
+        r.strItem = stem + ".wav";
+        for (const std::string& item : items)
+            if (TakeName(item, r.nTakeNo) == take) r.strItem = item;
+        r.strTake = take;
+        r.nRate = int(wav.nSamplesPerSec);
+        r.nBits = wav.wBitsPerSample;
+        const size_t frames = wav.data.size() / (wav.wBitsPerSample / 8u);
+        r.fEnd = r.fDuration = double(frames) / wav.nSamplesPerSec;
+        PeakOf(wav.data, wav.wBitsPerSample, r);
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) == 0) r.tWhen = st.st_mtime;
+        found.push_back(r);
+    }
+    std::sort(found.begin(), found.end(), [](const TAKE_ROW& a, const TAKE_ROW& b) {
+        return std::tie(a.strItem, a.nTakeNo) < std::tie(b.strItem, b.nTakeNo);
+    });
+    m_rows.insert(m_rows.end(), found.begin(), found.end());
+    if (!found.empty()) m_bDirty = true;
 }
 
 void TAKE_LOG::Close() {
@@ -109,6 +180,7 @@ int TAKE_LOG::NextTakeNo(const std::string& item) const {
 int TAKE_LOG::AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* data,
                       long nBytes) {
     if (!IsOpen()) return EBADF;
+    if (!m_lock.StillHeld()) return ENOLCK;
     if (nBytes < 0 || nBytes > INT32_MAX) return EFBIG;
     TAKE_ROW r = row;
     r.strStatus = kKept;
@@ -130,6 +202,7 @@ int TAKE_LOG::AddTake(const TAKE_ROW& row, const WAVEFORMATEX& fmt, const void* 
 
 int TAKE_LOG::BeginTake(TAKE_ROW& row, const WAVEFORMATEX& fmt, TAKE_STREAM& stream) {
     if (!IsOpen()) return EBADF;
+    if (!m_lock.StillHeld()) return ENOLCK;
     row.strStatus = kRecording;
     for (int n = NextTakeNo(row.strItem), tries = 0; tries < 1000; ++n, ++tries) {
         row.nTakeNo = n;
@@ -179,6 +252,11 @@ const TAKE_ROW* TAKE_LOG::SavedRow(const std::string& take, const std::string& f
 
 int TAKE_LOG::Flush(std::string* why) {
     if (!IsOpen()) return EBADF;
+    // Another session may hold the folder now: its manifest is left to it.
+    if (std::string lost; !m_lock.StillHeld(&lost)) {
+        if (why) *why = std::string(kManifest) + " was not written: " + lost;
+        return ENOLCK;
+    }
     if (!m_bInStep) {
         // Left as it was until it can be read in full; the rows wait here.
         std::vector<TAKE_ROW> onDisk;

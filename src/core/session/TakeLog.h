@@ -8,7 +8,12 @@
 // whole through a temporary file from the rows held in memory.
 //
 // A log is open while it holds the folder's lock (FolderLock), so no other
-// session writes takes or rows there meanwhile. The manifest is read through
+// session writes takes or rows there meanwhile. Before each take and each
+// manifest write the lock is checked (FolderLock::StillHeld): once its file
+// was removed or replaced, or the folder moved, nothing more is written, the
+// rows and takes stay with the caller, and LockFault() tells why. Take files
+// that no row names (a session killed between a take and its row) are listed
+// on opening, as kept takes, instead of being skipped. The manifest is read through
 // ReadFolderFile: a link, FIFO, device, oversized file or one this version
 // cannot read in full is reported and left untouched; the rows stay in memory
 // and are written by the first flush after it has been put right.
@@ -59,7 +64,10 @@ class VOK_API TAKE_LOG {
     // why, when the lock cannot be taken (another session holds it). A
     // manifest that cannot be read does not stop the log: ManifestFault()
     // tells why until a flush succeeds.
-    bool Open(const std::string& folder, std::string* why = nullptr);
+    // Take files no row names get a row, status kept, for the item of items
+    // whose take file it is (else its folder's name with ".wav").
+    bool Open(const std::string& folder, std::string* why = nullptr,
+              const std::vector<std::string>& items = {});
     bool IsOpen() const { return m_lock.Held(); }
     // Releases the folder; the rows are forgotten.
     void Close();
@@ -106,6 +114,9 @@ class VOK_API TAKE_LOG {
     bool Unwritten() const { return m_bDirty; }
     // Why the manifest on disk could not be read; "" once it is in step.
     const std::string& ManifestFault() const { return m_strFault; }
+    // Why nothing more is written to the folder (its lock is no longer
+    // held); "" while it is. AddTake, BeginTake and Flush then return ENOLCK.
+    std::string LockFault() const;
 
     // The take file of item number n, relative to the folder.
     static std::string TakeName(const std::string& item, int n);
@@ -130,6 +141,8 @@ class VOK_API TAKE_LOG {
                           const TAKE_ROW* keep);
     // The next free take number of item: after the highest on disk or listed.
     int NextTakeNo(const std::string& item) const;
+    // Adds a kept row for each take file below takes/ that no row names.
+    void ListUnnamedTakes(const std::vector<std::string>& items);
 
     FolderLock m_lock;
     std::string m_strFolder;

@@ -4,14 +4,22 @@ bool CsvNeedsGuard(std::string_view s) {
     return !s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos;
 }
 
+namespace {
+// True when s needs the guard or starts with apostrophes before what would:
+// "'=x" is written "''=x", so that dropping one apostrophe gives it back.
+bool Guarded(std::string_view s) {
+    const size_t first = s.find_first_not_of('\'');
+    return first != std::string_view::npos && CsvNeedsGuard(s.substr(first));
+}
+} // namespace
+
 std::string CsvUnguard(std::string_view s) {
-    if (s.size() >= 2 && s.front() == '\'' && CsvNeedsGuard(s.substr(1)))
-        return std::string(s.substr(1));
+    if (s.size() >= 2 && s.front() == '\'' && Guarded(s.substr(1))) return std::string(s.substr(1));
     return std::string(s);
 }
 
 std::string CsvField(std::string_view s, bool guard) {
-    std::string cell = (guard && CsvNeedsGuard(s)) ? "'" + std::string(s) : std::string(s);
+    std::string cell = (guard && Guarded(s)) ? "'" + std::string(s) : std::string(s);
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string q = "\"";
     for (char c : cell) {

@@ -7,7 +7,11 @@
 // tab or a carriage return would be taken by a spreadsheet as a formula, so
 // CsvField writes it with a leading apostrophe (the usual guard), and
 // CsvParse drops that apostrophe again when asked, so a name such as "=SUM"
-// round-trips. Numbers the program formats itself are written unguarded.
+// round-trips. A cell that starts with apostrophes before such a character
+// ("'=) smile") gets one more, so that every text reads back as it was: the
+// rule for any reader is to drop one leading apostrophe when the rest of the
+// cell starts, after any further apostrophes, with one of those characters.
+// Numbers the program formats itself are written unguarded.
 #pragma once
 #include <string>
 #include <string_view>

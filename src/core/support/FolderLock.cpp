@@ -44,7 +44,20 @@ bool FolderLock::Acquire(const std::string& folder, std::string* why) {
                                             : std::string(kName) + ": " + std::strerror(err));
     }
     m_fd = fd;
+    m_strFolder = folder;
     return true;
+}
+
+bool FolderLock::StillHeld(std::string* why) const {
+    if (m_fd < 0) return Fail(why, "the folder is not locked");
+    struct stat held {}, entry {};
+    const std::string path = m_strFolder + "/" + kName;
+    if (::fstat(m_fd, &held) != 0) return Fail(why, std::string(kName) + ": " + std::strerror(errno));
+    const bool gone = ::fstatat(AT_FDCWD, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0;
+    if (!gone && entry.st_dev == held.st_dev && entry.st_ino == held.st_ino) return true;
+    return Fail(why, "the folder lock " + path + (gone ? " was removed" : " was replaced") +
+                         " (or the folder was moved), so another session may be using the "
+                         "folder");
 }
 
 void FolderLock::Release() {

@@ -24,12 +24,20 @@ class VOK_API FolderLock {
     bool Acquire(const std::string& folder, std::string* why = nullptr);
     void Release();
     bool Held() const { return m_fd >= 0; }
+    // True while the file locked is still the folder's lock file: the entry
+    // FOLDER/.vok-lock, reached by the folder's path now (no link followed at
+    // its end), is that very file (same device and inode). False, with why,
+    // once it was removed or replaced, or the folder was moved or replaced by
+    // another (say, a link to another folder): another session may then hold
+    // the folder, and nothing more may be written there.
+    bool StillHeld(std::string* why = nullptr) const;
 
     // Whether Acquire would succeed now; the lock is not kept.
     static bool Available(const std::string& folder, std::string* why = nullptr);
 
   private:
     int m_fd = -1;
+    std::string m_strFolder;
 };
 
 // Takes an exclusive flock on fd without waiting; true when held.

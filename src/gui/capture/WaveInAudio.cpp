@@ -270,9 +270,13 @@ std::string WaveInAudio::LossText() const {
     const double rate = std::max(1u, unsigned(wfx.nSamplesPerSec));
     std::string text;
     for (const WAVEIN_GAP& g : health.gaps) {
+        // An overflow that lost nothing measurable tells nothing; a loss
+        // under 0.05 s is not shown as "0.0 s".
+        if (g.frames == 0) continue;
+        const double lost = double(g.frames) / rate;
         char part[64];
-        std::snprintf(part, sizeof(part), "%.1f s at %.1f s", double(g.frames) / rate,
-                      double(g.atFrame) / rate);
+        std::snprintf(part, sizeof(part), lost < 0.05 ? "%.3f s at %.1f s" : "%.1f s at %.1f s",
+                      lost, double(g.atFrame) / rate);
         text += (text.empty() ? "Sound was lost: " : ", ") + std::string(part);
     }
     return text;

@@ -60,7 +60,8 @@ class VOK_API WaveInAudio : public CObject {
     enum END_REASON { END_NONE, END_DEVICE_LOST, END_MOVED, END_NO_SOUND, END_OVERTIME };
     // The sound lost in the last recording, complete once it is stopped:
     // milliseconds in all, and "Sound was lost: 45.0 s at 50.1 s" (every gap,
-    // separated by ", "), empty when nothing was lost.
+    // separated by ", "; under 0.05 s with three decimals), empty when
+    // nothing was lost (an overflow of no measurable loss included).
     long LostMs() const;
     std::string LossText() const;
     // The hidden window is being destroyed: the device stops posting to it.

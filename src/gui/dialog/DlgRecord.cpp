@@ -4,6 +4,7 @@
 #include "channels/SoftChanWave.h"
 #include "sound/AudioSystem.h"
 #include "locate/LocateSpeech.h"
+#include "locate/RecordingAnalysis.h"
 #include "support/NumUtil.h"
 #include "support/SafeSave.h"
 #include <cstdio>
@@ -172,11 +173,10 @@ bool DlgRecord::GetMarkedSamples(long& first, long& last) const {
     SOFTCHAN_WAVE* w = GetWaveChan();
     if (!w || w->RtnNel() < 1) return false;
     const CRngFlt r = GetMarkedTimes();
-    const int32_t n = int32_t(w->RtnNel());
-    int32_t s = int32_t(w->IndexOfTime(r.Lo)), e = int32_t(w->IndexOfTime(r.Hi));
-    Clamp(s, 0, n - 1);
-    Clamp(e, 0, n - 1);
-    first = s;
-    last = e;
+    // Nothing after the last sample captured (all of the channel before any is).
+    long end = LastCapturedSample(*w);
+    if (end < 0) end = w->RtnNel() - 1;
+    first = MarkedSample(*w, r.Lo, end);
+    last = MarkedSample(*w, r.Hi, end);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "dialog/DlgRecord.h"
 #include "dialog/DlgSaving.h"
 #include "session/ItemNames.h"
+#include "base/MessageBox.h"
 #include "support/FileUtil.h"
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,13 @@ bool DlgRecord::SaveTake() {
             detail = SaveFailure(m_strFolder + m_strFile, 0, "the name leads outside the folder");
             throw 20;
         }
+        // A folder whose lock was taken away may be another session's now.
+        if (m_options.bKeepTakes && !(detail = m_takeLog.LockFault()).empty()) throw 20;
+        // Something that is not a recording is replaced only when the user says so.
+        if (const std::string what = ItemNames::ExistingFault(folder, m_strFile);
+            !what.empty() && AfxMessageBox(m_strFile + " " + what + ".\nReplace it?",
+                                           MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return false;
         SOFTCHAN_WAVE* w = GetWaveChan();
         if (!w || !GetMarkedSamples(s, e)) throw 20;
         const auto* data = static_cast<const uint8_t*>(w->mem.GetPtr());

@@ -46,7 +46,7 @@ bool DlgRecord::OpenTakes() {
     if (!m_options.bKeepTakes) return true;
     const std::string folder = m_strFolder.substr(0, m_strFolder.size() - 1);
     std::string why;
-    if (!m_takeLog.Open(folder, &why)) {
+    if (!m_takeLog.Open(folder, &why, m_arrFiles)) {
         AfxMessageBox("The takes cannot be kept in " + folder + ": " + why + ".",
                       MB_OK | MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
@@ -135,6 +135,13 @@ std::string DlgRecord::WriteUnwritten() {
     for (auto it = m_unwritten.begin(); it != m_unwritten.end();) {
         const int err =
             m_takeLog.AddTake(it->row, it->fmt, it->data.data(), long(it->data.size()));
+        if (err == ENOLCK) {
+            // Nothing more goes to the folder; the take stays here.
+            faults += "The take of " + it->row.strItem + " was not written: " +
+                      m_takeLog.LockFault() + ". It is kept in memory only.\n";
+            ++it;
+            continue;
+        }
         if (err) {
             faults += "The take of " + it->row.strItem + " could not be written: " +
                       std::strerror(err) + ". It is kept and written with the next take.\n";
