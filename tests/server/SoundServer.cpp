@@ -114,19 +114,10 @@ std::vector<double> MeanFree(const std::vector<double>& v, double& energy) {
 }
 
 Speech MakeWord() {
-    Speech s;
-    const std::string spoken = TempDir() + "/spoken.wav", word = TempDir() + "/word.wav",
-                      ref = TempDir() + "/word-ref.wav";
-    s.feed = TempDir() + "/feed.wav";
-    // The word is kept below 4 kHz: the recording rate's upper band, where
-    // resamplers differ most, then plays no part in the comparison.
-    const int rc =
-        Run("espeak-ng -w " + Quote(spoken) + " seven && sox " + Quote(spoken) + " " + Quote(word) +
-            " lowpass 3000 && sox " + Quote(word) + " " + Quote(s.feed) + " pad 0.4 0.6 && sox " +
-            Quote(word) + " -r " + std::to_string(kCompareRate) + " " + Quote(ref));
-    EXPECT_EQ(rc, 0) << "espeak-ng or sox failed (scripts/deps installs them)";
-    s.word = WavSamples(ref);
-    return s;
+    const std::string spoken = TempDir() + "/spoken.wav";
+    EXPECT_EQ(Run("espeak-ng -w " + Quote(spoken) + " seven"), 0)
+        << "espeak-ng failed (scripts/deps installs it)";
+    return SpeechOf(spoken, "word");
 }
 
 } // namespace
@@ -214,6 +205,21 @@ std::vector<std::string> RecordSpeakers(int rate) {
     return {"parec",          "--device=vok_speaker.monitor",
             "--format=s16le", "--rate=" + std::to_string(rate),
             "--channels=1",   "--latency-msec=20"};
+}
+
+Speech SpeechOf(const std::string& sound, const std::string& name) {
+    Speech s;
+    const std::string word = TempDir() + "/" + name + ".wav",
+                      ref = TempDir() + "/" + name + "-ref.wav";
+    s.feed = TempDir() + "/" + name + "-feed.wav";
+    // The speech is kept below 4 kHz: the recording rate's upper band, where
+    // resamplers differ most, then plays no part in the comparison.
+    const int rc = Run("sox " + Quote(sound) + " -c 1 " + Quote(word) + " lowpass 3000 && sox " +
+                       Quote(word) + " " + Quote(s.feed) + " pad 0.4 0.6 && sox " + Quote(word) +
+                       " -r " + std::to_string(kCompareRate) + " " + Quote(ref));
+    EXPECT_EQ(rc, 0) << "sox failed on " << sound << " (scripts/deps installs it)";
+    s.word = WavSamples(ref);
+    return s;
 }
 
 const Speech& Word() {

@@ -61,12 +61,16 @@ std::vector<std::string> RecordSpeakers(int rate);
 // Sounds are compared at this rate.
 constexpr int kCompareRate = 11025;
 
-// The spoken word, made with espeak-ng once per process.
+// Speech as the tests play and compare it.
 struct Speech {
-    std::string feed;         // WAV: 0.4 s of silence, the word, 0.6 s of silence
-    std::vector<double> word; // the word alone, at kCompareRate
+    std::string feed;         // WAV: 0.4 s of silence, the speech, 0.6 s of silence
+    std::vector<double> word; // the speech alone, at kCompareRate
 };
+// The spoken word, made with espeak-ng once per process.
 const Speech& Word();
+// The speech of the sound file (mono, kept below 4 kHz); name tells its files
+// apart from others'.
+Speech SpeechOf(const std::string& sound, const std::string& name);
 
 // Mono samples of a WAV file at kCompareRate, as signed values (an 8-bit file
 // centred on 0); another rate is converted with sox first. Empty when the file
