@@ -125,6 +125,7 @@ std::string ItemNames::ExistingFault(const std::string& folder, std::string_view
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
     if (S_ISLNK(st.st_mode)) return "is a symbolic link in the folder, which a save would replace";
     if (!S_ISREG(st.st_mode)) return "is in the folder and is not a regular file";
+    if (st.st_size == 0) return ""; // an empty file: a save loses nothing
     char head[12] = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     const bool wav = fd >= 0 && ::read(fd, head, sizeof head) == ssize_t(sizeof head) &&

@@ -57,8 +57,8 @@ class VOK_API ItemNames {
     static std::string ShapeFault(std::string_view name, size_t folderBytes = 0);
     // Why saving name in folder would replace something that is not a WAV
     // recording (a file of another kind, a symbolic link, a FIFO); "" when
-    // there is nothing there, a WAV file or a folder (which a save cannot
-    // replace). Nothing is followed or changed.
+    // there is nothing there, a WAV file, an empty file or a folder (which
+    // a save cannot replace). Nothing is followed or changed.
     static std::string ExistingFault(const std::string& folder, std::string_view name);
     // Why name cannot exist on Windows ("is a device name on Windows"); ""
     // when it can.
