@@ -37,14 +37,6 @@ std::string text(DlgRecord& d, int id) {
     return c ? c->GetWindowText() : "(none)";
 }
 
-std::vector<TAKE_ROW> Rows(const std::string& folder) {
-    std::ifstream in(folder + "/session.csv", std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    std::vector<TAKE_ROW> rows;
-    std::string why;
-    EXPECT_TRUE(TAKE_LOG::ParseManifest(text, rows, why)) << why;
-    return rows;
-}
 
 ino_t Inode(const std::string& path) {
     struct stat st {};
@@ -63,7 +55,7 @@ std::vector<uint8_t> MarkedPart(const std::string& folder, const TAKE_ROW& r) {
 // marked part; every row's take is on disk.
 std::map<std::string, int> CheckRows(const std::string& folder) {
     std::map<std::string, int> saved;
-    for (const TAKE_ROW& r : Rows(folder)) {
+    for (const TAKE_ROW& r : ManifestRows(folder)) {
         EXPECT_FALSE(WavData(folder + "/" + r.strTake).empty()) << r.strTake;
         if (r.strStatus != "saved") continue;
         ++saved[r.strFile];
@@ -139,7 +131,7 @@ TEST(DlgRecordTakes, EveryTakeIsAFileEqualToWhatWasRecorded) {
     });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
     EXPECT_FALSE(fs::exists(folder + "/a01.wav"));
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
@@ -187,7 +179,7 @@ TEST(DlgRecordTakes, ChosenTakeIsSavedAndStatusesFollow) {
         EXPECT_EQ(recorded(d, 0, 5000), expected(TakeInput(1), 0, 5000));
         click(d, DlgRecord::IDC_BUTTON_SAVE);
         EXPECT_EQ(WavData(folder + "/a01.wav"), expected(TakeInput(1), s, e));
-        std::vector<TAKE_ROW> rows = Rows(folder);
+        std::vector<TAKE_ROW> rows = ManifestRows(folder);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[0].strStatus, "kept");
         EXPECT_EQ(rows[1].strStatus, "saved");
@@ -203,7 +195,7 @@ TEST(DlgRecordTakes, ChosenTakeIsSavedAndStatusesFollow) {
         ASSERT_TRUE(d.GetMarkedSamples(s, e));
         click(d, DlgRecord::IDC_BUTTON_SAVE);
         EXPECT_EQ(WavData(folder + "/a01.wav"), expected(TakeInput(2), s, e));
-        rows = Rows(folder);
+        rows = ManifestRows(folder);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[1].strStatus, "superseded");
         EXPECT_EQ(rows[2].strStatus, "saved");
@@ -238,7 +230,7 @@ TEST(DlgRecordTakes, RepeatedSavesWriteNothingNew) {
         click(d, DlgRecord::IDC_BUTTON_NEXT);
         EXPECT_EQ(Inode(folder + "/session.csv"), manifest);
         EXPECT_EQ(Inode(folder + "/a01.wav"), item);
-        EXPECT_EQ(Rows(folder).size(), 1u);
+        EXPECT_EQ(ManifestRows(folder).size(), 1u);
 
         // b02.wav: two takes, stepped with the keys.
         RecordTake(d, TakeInput(1));
@@ -252,7 +244,7 @@ TEST(DlgRecordTakes, RepeatedSavesWriteNothingNew) {
         d.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.texts.empty()) << boxes.last();
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].strStatus, "saved");
 }
@@ -290,7 +282,7 @@ TEST(DlgRecordTakes, RandomActionsKeepTheManifestTrue) {
                     text.starts_with("The take shown was recorded for "))
             << text;
     std::set<std::string> takes;
-    for (const TAKE_ROW& r : Rows(folder))
+    for (const TAKE_ROW& r : ManifestRows(folder))
         takes.insert(r.strTake);
     EXPECT_EQ(int(takes.size()), records);
     EXPECT_GT(records, 10);
@@ -322,7 +314,7 @@ TEST(DlgRecordTakes, ThreeItemsThreeTakesEach) {
     for (const auto& e : fs::recursive_directory_iterator(folder + "/takes"))
         files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 9);
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 9u);
     const std::map<std::string, int> saved = CheckRows(folder);
     EXPECT_EQ(saved, (std::map<std::string, int>{{"a01.wav", 1}, {"b02.wav", 1}, {"c03.wav", 1}}));
@@ -392,7 +384,7 @@ TEST(DlgRecordTakes, LinkedManifestIsLeftAloneAndItsRowsKept) {
         QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape); // all written: nothing to ask
     });
     EXPECT_EQ(boxes.texts.size(), 3u) << boxes.last();
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strTake, "takes/a01/a01.001.wav");
     EXPECT_EQ(rows[1].strTake, "takes/a01/a01.002.wav");
@@ -425,7 +417,7 @@ TEST(DlgRecordTakes, TakeThatCannotBeWrittenIsKeptUntilItCanBe) {
         EXPECT_EQ(text(d, DlgRecord::IDC_STATIC_TAKES), "take 2 of 2");
         d.EndDialog(IDCANCEL);
     });
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strStatus, "saved");
     EXPECT_EQ(rows[1].strStatus, "kept");
@@ -531,7 +523,7 @@ TEST(DlgRecordTakes, RowsCarryTheScriptsTextAndTheSpeaker) {
         RecordTake(d, TakeInput(1));
         d.EndDialog(IDCANCEL);
     });
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strText, "=first, \"quoted\""); // guarded on disk, read back whole
     EXPECT_EQ(rows[1].strText, "second");
@@ -579,7 +571,7 @@ TEST(DlgRecordTakes, TakeOfAnotherItemIsSavedUnderItsNameOnlyWhenAsked) {
         EXPECT_EQ(WavData(folder + "/b02.wav"),
                   c.saved ? expected(TakeInput(0), s, e) : std::vector<uint8_t>{});
         if (!c.keep) continue;
-        const std::vector<TAKE_ROW> rows = Rows(folder);
+        const std::vector<TAKE_ROW> rows = ManifestRows(folder);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].strItem, "a01.wav");
         EXPECT_EQ(rows[0].strStatus, c.saved ? "saved" : "kept");
@@ -604,7 +596,7 @@ TEST(DlgRecordTakes, TakeLeftByEscapeIsShownAgainAtOpen) {
             QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
         });
     }
-    const std::vector<TAKE_ROW> rows = Rows(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].strItem, "b02.wav");
     const std::vector<uint8_t> take = WavData(folder + "/" + rows[0].strTake);

@@ -1,6 +1,9 @@
 #include "RecordTestEnv.h"
 
 #include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <QElapsedTimer>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +14,15 @@
 
 
 namespace rectest {
+
+std::vector<TAKE_ROW> ManifestRows(const std::string& folder) {
+    std::ifstream in(folder + "/session.csv", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::vector<TAKE_ROW> rows;
+    std::string why;
+    EXPECT_TRUE(TAKE_LOG::ParseManifest(text, rows, why)) << why;
+    return rows;
+}
 
 std::string NewFolder(const std::string& name) {
     std::string p = TempDir() + "/" + name;

@@ -3,6 +3,7 @@
 // a burst, the data of a WAV file and running the vokrec program.
 #pragma once
 #include "capture/AudioTestEnv.h"
+#include "session/TakeLog.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ std::string NewFolder(const std::string& name);
 // Capture input: silence (128) with a burst of alternating 128 +- 100 from
 // fromSec to toSec, n seconds long at 11025 samples per second.
 std::vector<uint8_t> BurstInput(double seconds, double fromSec, double toSec);
+
+// The rows of FOLDER/session.csv as the take log reads them back (a failure
+// to parse fails the test).
+std::vector<TAKE_ROW> ManifestRows(const std::string& folder);
 
 // The "data" chunk of a WAV file; empty when the file has none.
 std::vector<uint8_t> WavData(const std::string& path);

@@ -55,17 +55,10 @@ TAKE_ROW SavedAs(const std::string& file, double start, double end) {
     return r;
 }
 
-// The manifest's rows as the log reads them back.
-std::vector<TAKE_ROW> Manifest(const std::string& folder) {
-    std::vector<TAKE_ROW> rows;
-    std::string why;
-    EXPECT_TRUE(TAKE_LOG::ParseManifest(Read(folder + "/session.csv"), rows, why)) << why;
-    return rows;
-}
 
 // Every row's take is a whole WAV file on disk.
 void ExpectEveryTakeOnDisk(const std::string& folder) {
-    for (const TAKE_ROW& r : Manifest(folder))
+    for (const TAKE_ROW& r : ManifestRows(folder))
         EXPECT_FALSE(WavData(folder + "/" + r.strTake).empty()) << r.strTake;
 }
 } // namespace
@@ -136,7 +129,7 @@ TEST(TakeLog, StatusesFollowTheSaves) {
     EXPECT_FALSE(log.MarkSaved("takes/none.001.wav", SavedAs("a.wav", 0, 1)));
     EXPECT_EQ(log.TakesOf("a.wav").size(), 2u);
     ASSERT_EQ(log.Flush(), 0);
-    const std::vector<TAKE_ROW> back = Manifest(folder);
+    const std::vector<TAKE_ROW> back = ManifestRows(folder);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].strStatus, "saved");
     EXPECT_EQ(back[0].fStart, 0.5);
@@ -193,7 +186,7 @@ TEST(TakeLog, FormulaLikeTextIsGuardedAndRoundTrips) {
         }
         ASSERT_EQ(log.Flush(), 0);
     }
-    const std::vector<TAKE_ROW> rows = Manifest(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), values.size());
     std::string hex; // the values as Python should read them, one line each
     for (size_t i = 0; i < values.size(); ++i) {
@@ -298,7 +291,7 @@ TEST(TakeLog, ManifestThatIsNotAPlainFileIsLeftAloneAndTheRowsKept) {
         fs::remove(manifest);
         ASSERT_TRUE(log.MarkSaved(take, SavedAs("a.wav", 0, 1)));
         EXPECT_EQ(log.Flush(&why), 0) << why;
-        const std::vector<TAKE_ROW> rows = Manifest(folder);
+        const std::vector<TAKE_ROW> rows = ManifestRows(folder);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].strTake, take);
         EXPECT_EQ(rows[0].strStatus, "saved");
@@ -328,7 +321,7 @@ TEST(TakeLog, RowsReadLateAreMergedInFront) {
     fs::remove(folder + "/session.csv");
     fs::rename(folder + "/kept.csv", folder + "/session.csv");
     ASSERT_EQ(log.Flush(), 0);
-    const std::vector<TAKE_ROW> rows = Manifest(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].strTake, "takes/a/a.001.wav");
     EXPECT_EQ(rows[0].strStatus, "superseded");
@@ -370,7 +363,7 @@ TEST(TakeLog, SecondProcessIsRefusedAndNoRowIsLost) {
         codes.insert(WEXITSTATUS(status));
     }
     EXPECT_EQ(codes, (std::multiset<int>{0, 3}));
-    const std::vector<TAKE_ROW> rows = Manifest(folder);
+    const std::vector<TAKE_ROW> rows = ManifestRows(folder);
     ASSERT_EQ(rows.size(), 20u);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(rows[size_t(i)].nTakeNo, i + 1);
@@ -432,7 +425,7 @@ TEST(TakeLog, LockTakenAwayStopsWritingAndLosesNoRow) {
         // the link leads; a still holds the row it could not write.
         const std::string at = std::string(c.name) == "folder linked" ? folder + ".moved" : folder;
         std::vector<std::string> takes;
-        for (const TAKE_ROW& r : Manifest(at)) takes.push_back(r.strTake);
+        for (const TAKE_ROW& r : ManifestRows(at)) takes.push_back(r.strTake);
         std::vector<std::string> want = {"takes/a/a.001.wav"};
         if (c.second) want.insert(want.end(), {"takes/b/b.001.wav", "takes/b/b.002.wav"});
         if (!lost) want.push_back("takes/a/a.002.wav");

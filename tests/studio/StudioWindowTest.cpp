@@ -41,14 +41,6 @@ std::vector<uint8_t> Input(int k, bool longBurst = false, double seconds = 6.0) 
     return v;
 }
 
-std::vector<TAKE_ROW> Rows(const std::string& folder) {
-    std::ifstream in(folder + "/session.csv", std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    std::vector<TAKE_ROW> rows;
-    std::string why;
-    EXPECT_TRUE(TAKE_LOG::ParseManifest(text, rows, why)) << why;
-    return rows;
-}
 
 std::vector<PROMPT_ITEM> Prompts(const std::vector<std::string>& texts) {
     std::vector<PROMPT_ITEM> items;
@@ -162,7 +154,7 @@ TEST(StudioWindow, KeysAloneRecordEachPromptIntoItsOwnFile) {
     // Every prompt's file is its own take's marked part, from its own input;
     // every take but the cut one ended on its silence, before the limit.
     std::map<std::string, int> saved;
-    for (const TAKE_ROW& r : Rows(folder)) {
+    for (const TAKE_ROW& r : ManifestRows(folder)) {
         const int k = r.strItem[0] - 'a';
         const std::vector<uint8_t> take = WavData(folder + "/" + r.strTake);
         ASSERT_FALSE(take.empty()) << r.strTake;
@@ -217,8 +209,8 @@ TEST(StudioWindow, KeysAloneRecordEachPromptIntoItsOwnFile) {
     again.Close();
     EXPECT_FALSE(again.Recording());
     again.Session().Close();
-    EXPECT_EQ(Rows(folder).back().strTake, open);
-    EXPECT_EQ(Rows(folder).back().strStatus, "kept");
+    EXPECT_EQ(ManifestRows(folder).back().strTake, open);
+    EXPECT_EQ(ManifestRows(folder).back().strStatus, "kept");
     const size_t bytes = WavData(folder + "/" + open).size();
     EXPECT_EQ(bytes + (bytes & 1), fs::file_size(folder + "/" + open) - 46); // a pad byte ends an odd chunk
 
@@ -329,7 +321,7 @@ TEST(StudioWindow, KilledMidTakeTheTakeIsThereAfterARestart) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(ready);
-    ASSERT_EQ(Rows(folder).at(0).strStatus, "recording");
+    ASSERT_EQ(ManifestRows(folder).at(0).strStatus, "recording");
 
     StudioWindow w(Options(folder), Prompts({"one"}));
     std::string why;
@@ -337,7 +329,7 @@ TEST(StudioWindow, KilledMidTakeTheTakeIsThereAfterARestart) {
     const std::string take = "takes/a01/a01.001.wav";
     EXPECT_EQ(w.ShownTake(), take);
     EXPECT_EQ(w.Frame().TakeStrip()->count(), 1);
-    const TAKE_ROW row = Rows(folder).at(0);
+    const TAKE_ROW row = ManifestRows(folder).at(0);
     EXPECT_EQ(row.strStatus, "kept");
     const std::vector<uint8_t> data = WavData(folder + "/" + take);
     EXPECT_EQ(data.size(), fs::file_size(folder + "/" + take) - 46);
