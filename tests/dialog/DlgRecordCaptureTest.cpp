@@ -89,6 +89,9 @@ TEST_F(DlgRecordCapture, RecordsAnalysesMarksAndSavesTheMarkedSamples) {
     Input(3.0);
     const std::string folder = NewFolder("save");
     DlgRecord d(folder.c_str(), kNames, 3);
+    // A "Saving" popup of an earlier test in this process closes on its own
+    // timer: counted while it may still close, it would spoil the count below.
+    ASSERT_TRUE(PumpUntil([] { return DlgSaving::LiveCount() == 0; }));
     const int popupsBefore = DlgSaving::LiveCount();
     runWith(d, [&] {
         EXPECT_EQ(d.m_listTime.GetCurSel(), 0); // 2 sec
