@@ -148,9 +148,13 @@ TEST_F(ExportSafety, AFolderWithoutManifestAndAnItemAtOneHertz) {
     Put("b.wav", Wav(Ramp(220500), 1, 1));
     const std::string script = dir + "/s.tsv", text = "a\thello\nb\tworld\n";
     WriteBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const char* cap = ""; // a sanitizer's shadow memory cannot live under an address-space cap
+#else
+    const char* cap = "ulimit -v 2000000;";
+#endif
     const VokrecRun r =
-        Export({session, out, "--format", "ljspeech", "--script", script, "--rate", "48000"},
-               "ulimit -v 2000000;");
+        Export({session, out, "--format", "ljspeech", "--script", script, "--rate", "48000"}, cap);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadText(out + "/metadata.csv"), "a|hello|hello\n");
     EXPECT_NE(r.out.find("{\"item\":\"b.wav\",\"reason\":\"a sample rate of 1 Hz, not one of "
